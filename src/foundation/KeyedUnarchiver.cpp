@@ -724,6 +724,49 @@ std::optional<KeyedUnarchiver::Note> KeyedUnarchiver::takeNote(std::string_view 
     return taken;
 }
 
+std::optional<std::int64_t> KeyedUnarchiver::largestStoredUnder(std::string_view key) const {
+    // Every record the object being decoded leads to, each once, followed through its values
+    // and the collections written inside it; the walk is bounded as decoding is, whatever
+    // loops a hostile archive holds.
+    std::optional<std::int64_t> largest;
+    std::vector<bool> seen(objects_.size(), false);
+    std::vector<Object> open;
+    if (currentUid_ < objects_.size()) {
+        seen[currentUid_] = true;
+        open.push_back(record(currentUid_));
+    }
+    std::size_t steps = 0;  // records and values looked at
+    while (!open.empty() && steps++ < InputBudget::kMaxSaveReferences) {
+        const Object o = open.back();
+        open.pop_back();
+        std::uint64_t values = o.count;
+        if (o.kind == Kind::Dictionary) {
+            const Object number = reader_.object(reader_.lookup(o, key));
+            if (number.kind == Kind::Integer) {
+                const std::int64_t value = reader_.integer(number);
+                if (!largest || value > *largest) largest = value;
+            }
+            values = 2 * o.count;  // its keys, then its values
+        } else if (o.kind != Kind::Array && o.kind != Kind::Set) {
+            continue;
+        }
+        for (std::uint64_t i = 0; i < values && steps++ < InputBudget::kMaxSaveReferences; ++i) {
+            const Object element = reader_.object(reader_.ref(o, i));
+            std::uint64_t uid = 0;
+            if (isReference(element, uid)) {
+                if (uid < objects_.size() && !seen[uid]) {
+                    seen[uid] = true;
+                    open.push_back(record(uid));
+                }
+            } else if (element.kind == Kind::Dictionary || element.kind == Kind::Array ||
+                       element.kind == Kind::Set) {
+                open.push_back(element);
+            }
+        }
+    }
+    return largest;
+}
+
 std::vector<std::string> KeyedUnarchiver::takeNumbersBroughtIntoRange() {
     std::vector<std::string> out;
     for (const NumberNote& n : numberNotes_) {

@@ -166,6 +166,12 @@ public:
         return out;
     }
 
+    // The largest whole number held under `key` by the object being decoded or any record it
+    // leads to, decoded yet or not: none when none holds one. For a number that must stay
+    // apart from every one the archive stores, known before any object is made from them (a
+    // save's item keys).
+    std::optional<std::int64_t> largestStoredUnder(std::string_view key) const;
+
     // Refuses the archive; for objects that find their own content unusable.
     void fail(std::string reason);
     bool failed() const { return failed_; }

@@ -43,6 +43,11 @@ public:
     using ProfileList = RecordList<ProfileObject>;
     using ExpandList = RecordList<ExpandObject>;
 
+    // Posted once a content update has rebuilt the catalogue in the run and the player's
+    // unlocks are marked on its new records: a screen that holds records (or cards made from
+    // them) takes them anew, so that it shows, and sells, what the catalogue now says.
+    static constexpr const char* kRebuiltNotification = "gameProfileRebuilt";
+
     // The shared catalogue, created and loaded on first use.
     static GameProfile& get();
     // Drops the shared catalogue (tests; the game keeps it for the process).

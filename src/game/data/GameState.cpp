@@ -935,7 +935,6 @@ void GameState::encodeWithCoder(KeyedArchiver& coder) const {
 // edited or damaged.
 void GameState::initWithCoder(KeyedUnarchiver& coder) {
     rangedOnDecode_.clear();
-    unknownIdsLeftOut_ = 0;
     if (!decodeStores(coder) || !decodeInventory(coder)) return;
     decodeNames(coder);
     keepItemsSetAside();
@@ -946,13 +945,24 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
     decodePrizeMode(coder);
     if (!decodeServerRecords(coder)) return;
     bringIntoRange(coder);
+    endChallengeThatRanOut();
     gameIsLoaded = true;
     initMenuPossitionMemory();
 }
 
 bool GameState::decodeStores(KeyedUnarchiver& coder) {
-    decodedPK_ = coder.decodeInt32("currentPK", 0, kMostSavedId);
+    decodedPK_ = firstKeyAfterSavedOnes(coder);
+    // The stores make items while they decode: a ground floor the save lost comes furnished,
+    // each staircase makes its upper part, an item saved without a key takes one. Those take
+    // the keys after the save's own, whatever this process handed out before; the keys the
+    // running game hands out are left as they were (a neighbour's save, a save that is judged
+    // but not loaded, never moves them), and the player's own save takes its next key in
+    // didLoad.
+    const std::int32_t liveKey = currentItemPK();
+    setCurrentItemPK(decodedPK_);
     stores = coder.decodeObjects<StoreObject>("stores");
+    decodedPK_ = currentItemPK();
+    setCurrentItemPK(liveKey);
     if (coder.failed()) return false;
     if (stores.size() != kNumStores) {
         coder.fail("save with " + std::to_string(stores.size()) + " stores");
@@ -972,21 +982,19 @@ bool GameState::decodeStores(KeyedUnarchiver& coder) {
             return false;
         }
     }
-    // The next item's key comes after every key the floors hold: one below the highest would
-    // be handed out again, and two items of one key are one to the floors that find them by it.
-    std::int32_t highestPK = 0;
-    for (const auto& store : stores) {
-        for (const auto& floor : store->levelFloors()) {
-            for (const auto& placed : floor->placedObjects()) {
-                highestPK = std::max(highestPK, std::int32_t{placed.itemPK});
-            }
-        }
-    }
-    if (decodedPK_ < highestPK) {
-        coder.noteBroughtIntoRange("currentPK", decodedPK_, highestPK);
-        decodedPK_ = highestPK;
-    }
     return true;
+}
+
+std::int32_t GameState::firstKeyAfterSavedOnes(KeyedUnarchiver& coder) {
+    // The next item's key comes after every key the save holds: one below the highest would
+    // be handed out again, and two items of one key are one to the floors that find them by it.
+    // Read before anything is decoded, so that no item made while loading takes a saved key.
+    const std::int32_t stored = coder.decodeInt32("currentPK", 0, kMostSavedId);
+    const std::int64_t highest =
+        std::clamp<std::int64_t>(coder.largestStoredUnder("itemPK").value_or(0), 0, kMostSavedId);
+    if (stored >= highest) return stored;
+    coder.noteBroughtIntoRange("currentPK", stored, highest);
+    return static_cast<std::int32_t>(highest);
 }
 
 bool GameState::decodeInventory(KeyedUnarchiver& coder) {
@@ -1005,7 +1013,6 @@ bool GameState::decodeInventory(KeyedUnarchiver& coder) {
     const GameProfile& catalogue = GameProfile::get();
     std::erase_if(inventory.storage, [&](const std::shared_ptr<StorageItem>& item) {
         if (catalogue.getItemWithId(item->itemId())) return false;
-        ++unknownIdsLeftOut_;
         rangedOnDecode_.push_back("item of unknown id " + std::to_string(item->itemId()) +
                                   " in storage -> dropped");
         return true;
@@ -1205,13 +1212,16 @@ void GameState::bringIntoRange(KeyedUnarchiver& coder) {
         ranged("numOfFreeWheelSpins", spinsStored,
                SaveRange::count(spinsStored, maxWheelSpinsOwed(playerLevel())));
     bringEndsIntoRange(coder);
-    // A challenge that ran out while the game was closed ends quietly.
+    for (auto& change : coder.takeNumbersBroughtIntoRange()) {
+        rangedOnDecode_.push_back(std::move(change));
+    }
+}
+
+void GameState::endChallengeThatRanOut() {
+    // Quietly: its end, brought into range first, passed while the game was closed.
     if (prizeMode.isPrizeModeActive && prizeModeSecondsLeft() < 6) {
         prizeMode.prizeModeEndDate.reset();
         prizeMode.isPrizeModeActive = false;
-    }
-    for (auto& change : coder.takeNumbersBroughtIntoRange()) {
-        rangedOnDecode_.push_back(std::move(change));
     }
 }
 
@@ -1278,7 +1288,6 @@ void GameState::keepItemsSetAside() {
             // What the catalogue does not know is not the player's to place again: it is
             // dropped, and only it.
             for (const auto& unknown : floor->takeUnknownIdsLeftOut()) {
-                ++unknownIdsLeftOut_;
                 const std::string where = " on floor " + std::to_string(floor->floor()) +
                                           " of store " + std::to_string(store->type()) + " at " +
                                           at(unknown.savedX, unknown.savedY);
@@ -1350,67 +1359,14 @@ void GameState::settleOlderRewardNotes() {
 }
 
 void GameState::didLoad(bool ownSave) {
-    using Kind = StoreFloor::PlacedObject::Kind;
-    const GameProfile& profile = GameProfile::get();
-    if (!rangedOnDecode_.empty()) {
-        std::string which;
-        for (const auto& change : rangedOnDecode_) which += (which.empty() ? "" : ", ") + change;
-        log(std::string(ownSave ? "Save" : "Neighbour's save") +
-            " values brought into range: " + which);
-        rangedOnDecode_.clear();
-    }
+    logValuesBroughtIntoRange(ownSave);
     if (!ownSave) {
-        // A neighbour's save may only name what our catalogue knows.
-        for (const auto& store : stores) {
-            if (const auto type = store->unknownSavedType()) {
-                log("Neighbour's save names store of unknown type " + std::to_string(*type));
-                gameIsLoaded = false;
-                return;
-            }
-            for (const auto& floor : store->levelFloors()) {
-                for (const auto& o : floor->placedObjects()) {
-                    if (!profile.getItemWithId(o.objectId)) {
-                        log("Neighbour's save names unknown item " + std::to_string(o.objectId));
-                        gameIsLoaded = false;
-                        return;
-                    }
-                    if (o.kind == Kind::Container && o.containedItem &&
-                        !profile.getMerchandiseWithId(*o.containedItem) &&
-                        !profile.getGiftWithId(*o.containedItem)) {
-                        log("Neighbour's save names unknown merchandise " +
-                            std::to_string(*o.containedItem));
-                        gameIsLoaded = false;
-                        return;
-                    }
-                }
-                for (int id : floor->tileData()) {
-                    if (!profile.getTileWithId(id)) {
-                        log("Neighbour's save names unknown tile " + std::to_string(id));
-                        gameIsLoaded = false;
-                        return;
-                    }
-                }
-                for (int id : floor->wallData()) {
-                    if (!profile.getWallWithId(id)) {
-                        log("Neighbour's save names unknown wall " + std::to_string(id));
-                        gameIsLoaded = false;
-                        return;
-                    }
-                }
-            }
-        }
+        gameIsLoaded = namesOnlyKnownContent();
         return;
     }
-
     setCurrentItemPK(decodedPK_);
     settleOlderRewardNotes();
-    for (int id : unlocks.unlocked) {
-        if (auto category = profile.getCategoryWithId(id)) {
-            category->setUnlocked(true);
-            category->setShowMe(true);
-        }
-    }
-    loadUnlockedMerchAndItems();
+    markUnlocksInCatalogue();
     if (!decodedDigestMatches()) {
         log("Save digest does not match; the player starts over");
         setPlayerGems(0);
@@ -1418,6 +1374,77 @@ void GameState::didLoad(bool ownSave) {
         setPlayerLevel(1);
         setPlayerXp(10);
     }
+    countStoreFurnishings();
+    if (prizeMode.isPrizeModeActive && prizeModeSecondsLeft() >= 6) {
+        std::weak_ptr<GameState> self = weak_from_this();
+        RunLoop::main().callAfter(5, [self] {
+            if (auto state = self.lock()) state->startPrizeMode();
+        });
+    }
+}
+
+void GameState::logValuesBroughtIntoRange(bool ownSave) {
+    if (rangedOnDecode_.empty()) return;
+    std::string which;
+    for (const auto& change : rangedOnDecode_) which += (which.empty() ? "" : ", ") + change;
+    log(std::string(ownSave ? "Save" : "Neighbour's save") +
+        " values brought into range: " + which);
+    rangedOnDecode_.clear();
+}
+
+bool GameState::namesOnlyKnownContent() const {
+    // A neighbour's save may only name what our catalogue knows: the first name it does not
+    // know refuses it.
+    for (const auto& store : stores) {
+        if (const auto type = store->unknownSavedType()) {
+            log("Neighbour's save names store of unknown type " + std::to_string(*type));
+            return false;
+        }
+        for (const auto& floor : store->levelFloors()) {
+            if (const auto unknown = firstUnknownOn(*floor)) {
+                log("Neighbour's save names unknown " + *unknown);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> GameState::firstUnknownOn(const StoreFloor& floor) {
+    using Kind = StoreFloor::PlacedObject::Kind;
+    const GameProfile& profile = GameProfile::get();
+    for (const auto& o : floor.placedObjects()) {
+        if (!profile.getItemWithId(o.objectId)) return "item " + std::to_string(o.objectId);
+        if (o.kind == Kind::Container && o.containedItem &&
+            !profile.getMerchandiseWithId(*o.containedItem) &&
+            !profile.getGiftWithId(*o.containedItem)) {
+            return "merchandise " + std::to_string(*o.containedItem);
+        }
+    }
+    for (int id : floor.tileData()) {
+        if (!profile.getTileWithId(id)) return "tile " + std::to_string(id);
+    }
+    for (int id : floor.wallData()) {
+        if (!profile.getWallWithId(id)) return "wall " + std::to_string(id);
+    }
+    return std::nullopt;
+}
+
+void GameState::markUnlocksInCatalogue() {
+    const GameProfile& profile = GameProfile::get();
+    for (int id : unlocks.unlocked) {
+        if (auto category = profile.getCategoryWithId(id)) {
+            category->setUnlocked(true);
+            category->setShowMe(true);
+        }
+    }
+    loadUnlockedMerchAndItems();
+}
+
+void GameState::countStoreFurnishings() {
+    // The machines of each kind a bought store holds, and the boost its cashier desks give
+    // every sale.
+    const GameProfile& profile = GameProfile::get();
     saleBoost = 0;
     for (const auto& store : stores) {
         if (!store->isBought()) continue;
@@ -1427,12 +1454,6 @@ void GameState::didLoad(bool ownSave) {
                 saleBoost += item->saleBoost();
             }
         }
-    }
-    if (prizeMode.isPrizeModeActive && prizeModeSecondsLeft() >= 6) {
-        std::weak_ptr<GameState> self = weak_from_this();
-        RunLoop::main().callAfter(5, [self] {
-            if (auto state = self.lock()) state->startPrizeMode();
-        });
     }
 }
 

@@ -282,9 +282,6 @@ public:
     // Whether the decoded save's digest matched its values as saved, whatever the digest
     // checks (a save from the server is always checked).
     bool savedDigestMatches() const { return decodedHash_ == getSavegameHash(); }
-    // Whether the decoded save named content the catalogue does not know, which decoding left
-    // out: the save still awaits that content (GameStateBase::saveAwaitsContent).
-    bool leftOutUnknownIds() const { return unknownIdsLeftOut_ > 0; }
 
     // ---- Data (plain fields, as the other subsystems read and write them) ----
     std::vector<std::shared_ptr<StoreObject>> stores;
@@ -336,6 +333,8 @@ private:
     // Decoding, one part of the save each, in the order initWithCoder reads them; NO when the
     // save is refused.
     bool decodeStores(KeyedUnarchiver& coder);
+    // The save's next item key, raised past the highest key the save holds.
+    static std::int32_t firstKeyAfterSavedOnes(KeyedUnarchiver& coder);
     bool decodeInventory(KeyedUnarchiver& coder);
     void decodeNames(KeyedUnarchiver& coder);
     void decodePlayer(KeyedUnarchiver& coder);
@@ -348,6 +347,17 @@ private:
     // ends of what runs for a length (bringEndsIntoRange); then every note of the decode.
     void bringIntoRange(KeyedUnarchiver& coder);
     void bringEndsIntoRange(KeyedUnarchiver& coder);
+    // A challenge whose end passed while the game was closed is over, without a prize.
+    void endChallengeThatRanOut();
+    // Loading, the parts of didLoad: the one line naming what decoding brought into range;
+    // whether a neighbour's save names only what the catalogue knows (the first name it does
+    // not know is logged), and that name on one floor; the player's unlocks marked in the
+    // catalogue; the machines and the cashiers' sale boost of the bought stores counted.
+    void logValuesBroughtIntoRange(bool ownSave);
+    bool namesOnlyKnownContent() const;
+    static std::optional<std::string> firstUnknownOn(const StoreFloor& floor);
+    void markUnlocksInCatalogue();
+    void countStoreFurnishings();
     // Hands the social part the save to upload, compressed from the archive when it asks.
     static void uploadSave(std::function<Data()> archive, std::int64_t stamp);
 
@@ -359,8 +369,6 @@ private:
     // The values decoding brought into their range ("playerMoney 2147483647 -> 1000000000"),
     // reported once the save is loaded.
     std::vector<std::string> rangedOnDecode_;
-    // The ids the catalogue does not know that decoding left out (on a floor, in the storage).
-    int unknownIdsLeftOut_ = 0;
     bool connectedWithFB_ = false;
     std::vector<std::string> processedTransactions_;
     std::vector<std::int64_t> appliedServerIds_;

@@ -17,6 +17,7 @@
 #include "foundation/PlistTree.h"
 #include "foundation/PropertyList.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/kit/AppStatus.h"
 
@@ -141,10 +142,52 @@ std::shared_ptr<GameState> GameStateBase::loadFile(const std::filesystem::path& 
     return state;
 }
 
+namespace {
+
+// An id as a save's record holds it; none for anything but a whole number an id can be, which
+// the load reads as no id the catalogue knows.
+int savedId(const Value& record, const char* key) {
+    const Value& id = record[key];
+    return id.isInteger() && id.asInt() > 0 && id.asInt() <= INT32_MAX ? int(id.asInt()) : 0;
+}
+
+// Whether a save file names content the catalogue does not know: a placed item (a record with
+// an item's key), a batch of merchandise on a container, an item in the storage. Read from
+// the archive's records as they stand, the way the load reads those ids, without making the
+// floors and their items; a file that cannot be read names nothing.
+bool namesUnknownContent(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return false;
+    const std::optional<Value> archive = PropertyList::readFile(path);
+    if (!archive || !archive->isDictionary() || !(*archive)["$objects"].isArray()) return false;
+    const Array& records = (*archive)["$objects"].asArray();
+    const auto classOf = [&records](const Value& record) {
+        const Value& uid = record["$class"];
+        if (!uid.isUid() || uid.asUid().index >= records.size()) return std::string();
+        const Value& name = records[uid.asUid().index]["$classname"];
+        return name.isString() ? name.asString() : std::string();
+    };
+    const GameProfile& catalogue = GameProfile::get();
+    for (const Value& record : records) {
+        if (!record.isDictionary()) continue;
+        if (record.contains("itemPK")) {
+            if (!catalogue.getItemWithId(savedId(record, "objectId"))) return true;
+            continue;
+        }
+        const std::string kind = classOf(record);
+        if (kind == "StorageItem" && !catalogue.getItemWithId(savedId(record, "storageItemId")))
+            return true;
+        if (kind == "Merchandise" && !catalogue.getMerchandiseWithId(savedId(record, "objectId")))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool GameStateBase::saveAwaitsContent() {
     for (const char* name : {kFirstSaveFile, kSecondSaveFile}) {
-        const auto state = loadFile(Paths::documentPath(name));
-        if (state && state->leftOutUnknownIds()) return true;
+        if (namesUnknownContent(Paths::documentPath(name))) return true;
     }
     return false;
 }

@@ -80,10 +80,10 @@ public:
     static std::shared_ptr<GameState> decodeNeighbourSave(const Data& archive);
     // The classes a save may name.
     static KeyedUnarchiver::AllowedClasses allowedClasses();
-    // Whether a save file on disk names content the catalogue does not know, which its decoded
-    // state left out (GameState::leftOutUnknownIds): while a content repair is pending, the title
-    // waits for that content rather than let the player into a game without it. Reads and decodes,
-    // changes nothing.
+    // Whether a save file on disk names content the catalogue does not know (a placed item, the
+    // merchandise on a container, a stored item), which loading it would leave out: while a
+    // content repair is pending, the title waits for that content rather than let the player
+    // into a game without it. Reads only those ids from the files' records; changes nothing.
     static bool saveAwaitsContent();
     // A new game stands in for saves that were there but could not be read: no save is
     // written over them until the player chooses to start over (startOverRefusedSaves).

@@ -6,6 +6,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Digest.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/ServerReach.h"
 #include "foundation/StringFormat.h"
@@ -453,6 +454,7 @@ void UpdateCommunicator::finishUpdate() {
         if (!services.storeView().isNeighbor() && GameStateBase::getDidFinishLoadState()) {
             if (auto state = GameState::get()) state->loadUnlockedMerchAndItems();
         }
+        NotificationCenter::defaultCenter().postNotificationName(GameProfile::kRebuiltNotification);
         if (outcome.texturesChanged) services.storeView().reloadWallAndTileTextures();
     }
     updating_ = false;

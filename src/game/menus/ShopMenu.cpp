@@ -8,6 +8,7 @@
 #include "engine/ImageMenuItem.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
 #include "game/data/QuorSettings.h"
@@ -73,6 +74,24 @@ void FunctionalItemsMenu::init() {
     setAppearance();
     if (auto layer = GameLayer::existing()) layer->setEditing(true);
     minimizeSlidingMenuGridOrigin();
+    // A content update rebuilds the catalogue while the shop may be open: the tab shown is
+    // filled again from the new records, on the page it shows, so that no card shows (or
+    // sells at) a name or price from before.
+    std::weak_ptr<FunctionalItemsMenu> weak =
+        std::static_pointer_cast<FunctionalItemsMenu>(shared_from_this());
+    NotificationCenter::defaultCenter().addObserver(weak, GameProfile::kRebuiltNotification,
+                                                    [weak](const Notification&) {
+                                                        if (auto shop = weak.lock())
+                                                            shop->catalogueRebuilt();
+                                                    });
+}
+
+void FunctionalItemsMenu::catalogueRebuilt() {
+    if (activeTab_ == ShopCatalogue::kStorage) {
+        loadStorage();
+    } else {
+        loadData();
+    }
 }
 
 void FunctionalItemsMenu::loadData() {

@@ -55,6 +55,9 @@ public:
     void loadData() override;
     // A tab button was tapped (its tag is the tab).
     void changeTab(MenuItem* button);
+    // The catalogue was rebuilt (GameProfile::kRebuiltNotification): the tab shown is filled
+    // again from the new records, on its page.
+    void catalogueRebuilt();
     void setCurrentTabLbl();
     GameProfile::ItemList getFeaturedItems() const;
     int itemsPerPage() override { return numOfItemsPerPage_; }

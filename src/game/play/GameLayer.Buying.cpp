@@ -121,6 +121,22 @@ void GameLayer::setChangingWall(const std::shared_ptr<TileWallObject>& record) {
     previewedWall_ = -1;
 }
 
+void GameLayer::catalogueRebuilt() {
+    if (!objectToBuy_) return;
+    const GameProfile& catalogue = GameProfile::get();
+    const int id = objectToBuy_->objectId();
+    std::shared_ptr<ProfileObject> rebuilt;
+    if (tileDesign_ != 0) {
+        rebuilt = catalogue.getTileWithId(id);
+    } else if (wallDesign_ != 0) {
+        rebuilt = catalogue.getWallWithId(id);
+    } else {
+        rebuilt = catalogue.getItemWithId(id);
+    }
+    // A content update replaces records and adds them, never takes one away.
+    if (rebuilt) objectToBuy_ = std::move(rebuilt);
+}
+
 // --- Taps -------------------------------------------------------------------------------
 
 void GameLayer::changeTile(const Touch& touch) {

@@ -9,6 +9,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "game/data/GameProfile.h"
 #include "game/data/GameState.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreObject.h"
@@ -116,6 +117,12 @@ void GameLayer::init() {
                    kActiveTimeInterval);
     selectedObject_.reset();
     validPosition_ = true;
+    std::weak_ptr<GameLayer> weak = std::static_pointer_cast<GameLayer>(shared_from_this());
+    NotificationCenter::defaultCenter().addObserver(weak, GameProfile::kRebuiltNotification,
+                                                    [weak](const Notification&) {
+                                                        if (auto layer = weak.lock())
+                                                            layer->catalogueRebuilt();
+                                                    });
     gDidFinishLoad = true;
 }
 

@@ -150,6 +150,9 @@ public:
     void hideNewObject();
     void removeNewObject();
     void confirmBuy();
+    // The catalogue was rebuilt (GameProfile::kRebuiltNotification): the object waiting to be
+    // placed is paid for at what the new record of its id asks.
+    void catalogueRebuilt();
     int tileDesign() const { return tileDesign_; }
     int wallDesign() const { return wallDesign_; }
 

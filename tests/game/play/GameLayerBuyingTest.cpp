@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "engine/FileUtils.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
+#include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreObject.h"
 #include "game/data/TileWallObject.h"
@@ -414,6 +420,41 @@ TEST_F(GameLayerBuyingTest, ARackBoughtThroughTheEntryPointIsPaidPlacedAndSaved)
     EXPECT_EQ(unpaid->getParent(), nullptr);
     EXPECT_EQ(rack->getParent(), level.get());
     EXPECT_EQ(this->coins(), coins - record(kRack)->priceCoins());
+}
+
+// A content update reprices the rack while one waits to be placed: the rack is paid for at
+// what the rebuilt catalogue asks.
+TEST_F(GameLayerBuyingTest, AnObjectWaitingWhileTheCatalogueIsRebuiltCostsItsNewPrice) {
+    layer->setEditing(true);
+    layer->putNewItem(record(kRack));
+    const int before = record(kRack)->priceCoins();
+    // The items list as an update leaves it among the downloaded content.
+    auto items = PropertyList::readFile(FileUtils::fullPathFromRelativePath("list-of-items.plist"));
+    ASSERT_TRUE(items);
+    int repriced = 0;
+    for (Value& entry : items->dictionary()["items"].array()) {
+        if (entry["id"] == Value(kRack)) {
+            entry.dictionary()["priceCoins"] = before + 627;
+            ++repriced;
+        }
+    }
+    ASSERT_EQ(repriced, 1);
+    const std::filesystem::path downloaded =
+        FileUtils::mdrAbsolutePathFromRelativePath("list-of-items.plist");
+    Paths::ensureDirectory(downloaded.parent_path());
+    ASSERT_TRUE(PropertyList::writeFile(downloaded, *items));
+    GameProfile::get().init();
+    state->loadUnlockedMerchAndItems();
+    NotificationCenter::defaultCenter().postNotificationName(GameProfile::kRebuiltNotification);
+    ASSERT_EQ(record(kRack)->priceCoins(), before + 627);
+
+    const int coins = this->coins();
+    tapTile(Point(3, 4));
+    auto rack = layer->theNewObject();
+    ASSERT_NE(rack, nullptr);
+    tap(viewPointOf(pointOn(rack)));
+    EXPECT_EQ(layer->theNewObject(), nullptr) << "the rack was bought";
+    EXPECT_EQ(this->coins(), coins - (before + 627));
 }
 
 // The piece count of the floor's dropped collection pieces.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "game/store/Merchandise.h"
 #include "game/store/Stairs.h"
 #include "support/HeadlessScenario.h"
+#include "support/SaveTree.h"
 
 namespace boutique::test {
 namespace {
@@ -48,6 +50,22 @@ protected:
             }
         }
         return nullptr;
+    }
+    // A staircase up from the floor, at the first free place from the back of the shop;
+    // whether one took a place.
+    static bool putDownStairs(Level& level) {
+        auto stairs = Item::create<Stairs>(kShopStairs);
+        const Size steps(float(stairs->tile_width_X()), float(stairs->tile_height_Y()));
+        for (int y = 2; y < level.mapHeight(); ++y) {
+            for (int x = 2; x < level.mapWidth(); ++x) {
+                const Point tile(static_cast<float>(x), static_cast<float>(y));
+                if (level.placement().canPositionItemToPointWithSize(*stairs, tile, steps)) {
+                    level.addItemToTileWithDirection(stairs, tile, 1);
+                    return true;
+                }
+            }
+        }
+        return false;
     }
     // Changes, in both save files, what `edit` changes in the archive's object list; how many
     // records it changed.
@@ -163,20 +181,8 @@ TEST_F(DamagedSaveScenario, FloorsSavedWithOthersNumbersStillSellOnTheGroundFloo
         ASSERT_TRUE(putDownNearTheFront<Item>(*ground, kShopMirror, 1));
         groundTable = table->itemPK();
         upper->unlock();
-        // A staircase up to it, at the first free place from the back of the shop.
-        auto stairs = Item::create<Stairs>(kShopStairs);
-        const Size steps(float(stairs->tile_width_X()), float(stairs->tile_height_Y()));
-        bool climbs = false;
-        for (int y = 2; y < ground->mapHeight() && !climbs; ++y) {
-            for (int x = 2; x < ground->mapWidth() && !climbs; ++x) {
-                const Point tile(static_cast<float>(x), static_cast<float>(y));
-                if (ground->placement().canPositionItemToPointWithSize(*stairs, tile, steps)) {
-                    ground->addItemToTileWithDirection(stairs, tile, 1);
-                    climbs = true;
-                }
-            }
-        }
-        ASSERT_TRUE(climbs);
+        // A staircase up to it.
+        ASSERT_TRUE(putDownStairs(*ground));
         auto other = putDownNearTheFront<Container>(*upper, kShopTable, 0);
         ASSERT_TRUE(other);
         upperTable = other->itemPK();
@@ -388,6 +394,115 @@ TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQu
     ASSERT_EQ(runGame(10, "9 quit\n"), 0) << gameLog;
     EXPECT_EQ(gameLog.find("brought into range"), std::string::npos) << gameLog;
     lookAtTheSave(looked);
+}
+
+// A save whose ground floor is lost, its items keyed from 1 as a game started anew keys them:
+// the game's own start makes the store a new ground floor (a door, a window, a cash desk), and
+// every item it makes while loading (those, a staircase's upper part) takes a key after the
+// save's own. No two items share a key after the load, in the save the game writes, and through
+// two more starts, so a neighbour's like or help finds the one item it was meant for.
+TEST_F(DamagedSaveScenario, AGroundFloorTheSaveLostComesBackWithKeysOfItsOwn) {
+    constexpr int kUpstairs = 20;
+    ASSERT_EQ(playTheTutorial(), 0);
+    {
+        auto state = openTheSave();
+        ASSERT_TRUE(state);
+        const auto& floors = state->stores.front()->levelFloors();
+        auto first = std::dynamic_pointer_cast<Level>(floors[1]);
+        ASSERT_TRUE(first);
+        first->unlock();
+        floors[2]->unlock();
+        ASSERT_TRUE(putDownStairs(*first));
+        // Tables beside it: more items upstairs than the start hands keys out before it reads
+        // the save (the floors each of the two save files makes anew).
+        for (int n = 1; n < kUpstairs; ++n) {
+            ASSERT_TRUE(putDownNearTheFront<Container>(*first, kShopTable, 0)) << n;
+        }
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        ASSERT_TRUE(GameStateBase::saveState(*state));
+        state.reset();
+        world.reset();
+    }
+    // The first store loses its ground floor; the items left are keyed from 1 on, floor by
+    // floor, and the next key follows the last of them.
+    ASSERT_EQ(
+        damageObjects([](Array& objects) {
+            int changed = 0;
+            for (Value& record : objects) {
+                if (!record.isDictionary() || !record.contains("levelFloors")) continue;
+                Array& floors =
+                    objects[record["levelFloors"].asUid().index].dictionary()["NS.objects"].array();
+                if (floors.size() != StoreObject::kNumFloors) continue;
+                floors.erase(floors.begin());
+                std::int64_t key = 0;
+                for (const Value& floor : floors) {
+                    const Value& items = objects[floor.asUid().index]["map_items"];
+                    for (const Value& item : objects[items.asUid().index]["NS.objects"].asArray()) {
+                        objects[item.asUid().index].dictionary()["itemPK"] = ++key;
+                    }
+                }
+                if (key < kUpstairs) return 0;
+                ++changed;
+                for (Value& root : objects) {
+                    if (root.isDictionary() && root.contains("currentPK") &&
+                        root.contains("stores"))
+                        root.dictionary()["currentPK"] = key;
+                }
+            }
+            return changed;
+        }),
+        2);
+
+    // Every item's key, and the next one, in the save file written last (the one stamped
+    // latest).
+    const auto expectKeysApart = [&](const char* when) {
+        SCOPED_TRACE(when);
+        Value tree;
+        for (const char* name : {"savefile.sav", "savefile1.sav"}) {
+            Value read = saveTree(world.path() / "data" / "Documents" / name);
+            if (!tree.isDictionary() || read["timestamp"].asInt() > tree["timestamp"].asInt())
+                tree = std::move(read);
+        }
+        ASSERT_TRUE(tree.isDictionary());
+        std::multiset<std::int64_t> keys;
+        std::function<void(const Value&)> walk = [&](const Value& v) {
+            if (v.isArray()) {
+                for (const Value& e : v.asArray()) walk(e);
+            } else if (v.isDictionary()) {
+                if (v.contains("itemPK")) keys.insert(v["itemPK"].asInt());
+                for (const auto& [key, e] : v.asDictionary()) walk(e);
+            }
+        };
+        walk(tree);
+        ASSERT_FALSE(keys.empty());
+        for (const std::int64_t key : keys) EXPECT_EQ(keys.count(key), 1u) << "key " << key;
+        EXPECT_GE(tree["currentPK"].asInt(), *keys.rbegin()) << "the next key is a new one";
+    };
+    const std::string play = "3 tap 405 190\n7 tap-node-if ok\n8 tap-node-if Collect\n14 quit\n";
+    ASSERT_EQ(runGame(15, play), 0) << gameLog;
+    EXPECT_NE(gameLog.find("levelFloors[0] none -> a new ground floor"), std::string::npos)
+        << gameLog;
+    EXPECT_EQ(gameLog.find("currentPK"), std::string::npos) << gameLog;
+    expectKeysApart("after the start that made the ground floor");
+    for (const char* start : {"after a second start", "after a third start"}) {
+        ASSERT_EQ(runGame(15, play), 0) << gameLog;
+        EXPECT_EQ(gameLog.find("brought into range"), std::string::npos) << gameLog;
+        expectKeysApart(start);
+    }
+    // Loaded as a new process loads it, with no key handed out yet: every item on the floors,
+    // each staircase's upper part too, has a key of its own.
+    GameState::setCurrentItemPK(0);
+    lookAtTheSave([](GameState& state) {
+        std::multiset<int> keys;
+        for (const auto& floor : state.stores.front()->levelFloors()) {
+            for (const auto& item :
+                 std::static_pointer_cast<Level>(floor)->contents().itemsOnLevel()) {
+                keys.insert(item->itemPK());
+            }
+        }
+        for (const int key : keys) EXPECT_EQ(keys.count(key), 1u) << "key " << key;
+        EXPECT_GT(GameState::getNextItemPK(), *keys.rbegin());
+    });
 }
 
 }  // namespace

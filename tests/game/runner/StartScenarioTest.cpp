@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,89 @@ TEST_F(StartScenarioTest, WhatKilledWritesLeftIsSweptAtTheStart) {
     world.reset();
     for (const auto& file : left) EXPECT_FALSE(fs::exists(file)) << file;
     for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+// A content package renames and reprices the Basic Rack ("Audit Rack", 777 coins), and the
+// update server sends it while the player has the shop open on its Racks tab: the player
+// played up to midnight (the day's check for updates was made), and the first check of the
+// new day, when the game comes back to the front, brings the package. The catalogue is rebuilt
+// in the run and the open tab shows the rack as the package has it, nowhere the old name or
+// price; a tap on its card starts placing it.
+TEST_F(StartScenarioTest, AContentUpdateShowsInTheOpenShop) {
+    if (std::system("python3 -c 'import xmlrpc.server, zipfile' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    serversAt(1, 1);
+    ASSERT_EQ(playTheTutorial(), 0);
+    // The package: the bundled rack's record, renamed and repriced.
+    auto items = PropertyList::readFile(sourceDir() / "content" / "list-of-items.plist");
+    ASSERT_TRUE(items);
+    Value rack;
+    for (const Value& record : (*items)["items"].asArray()) {
+        if (record["id"] == Value(19001)) rack = record;
+    }
+    ASSERT_TRUE(rack.isDictionary());
+    rack.dictionary()["name"] = "Audit Rack";
+    rack.dictionary()["priceCoins"] = 777;
+    const fs::path packages = world.path() / "server";
+    fs::create_directories(packages);
+    ASSERT_TRUE(PropertyList::writeFile(world.path() / "list-of-items.plist",
+                                        Value(Dictionary{{"items", Value(Array{rack})}})));
+    const std::string makeZip =
+        "python3 -c \"import zipfile, sys; z = zipfile.ZipFile(sys.argv[1], 'w'); "
+        "z.write(sys.argv[2], 'list-of-items.plist'); z.close()\" '" +
+        (packages / "11.0.zip").string() + "' '" + (world.path() / "list-of-items.plist").string() +
+        "'";
+    ASSERT_EQ(std::system(makeZip.c_str()), 0);
+    EchoServer server("tools/update_server.py", packages.string());
+    ASSERT_TRUE(server.running());
+    serversAt(1, server.port());
+
+    // The run starts 20 s before a midnight (of the clock's days) past the tutorial's save,
+    // the day's check for updates made already.
+    const double midnight = (std::floor(now() / 86400) + 2) * 86400;
+    openTheDataFolder();
+    UserDefaults::standard().setIntegerForKey(static_cast<long long>(midnight / 86400) - 1,
+                                              "dateOfLastUpdate");
+    UserDefaults::standard().synchronize();
+    world.reset();
+    std::ofstream(file("script.txt"))
+        << "3 tap 405 190\n7 tap-node-if ok\n8 tap-node-if Collect\n9 tap-node Design\n"
+           "11 tap-node ftab2.png\n13 dump "
+        << file("before.json").string()
+        << "\n25 resign\n25.5 activate\n26 wait-idle\n27 tap-node Audit Rack\n30 dump "
+        << file("after.json").string() << "\n";
+    RunnerOptions o;
+    o.headless = true;
+    o.dataDir = (world.path() / "data").string();
+    o.device = "retina";
+    o.seconds = 31;
+    o.seed = 7;
+    o.startTime = midnight - 20;
+    o.script = file("script.txt").string();
+    ASSERT_EQ(HeadlessRunner::run(o), 0) << "the renamed rack's card shows";
+    world.reset();
+
+    const auto shopIn = [&](const std::string& name) {
+        std::vector<Json> shops;
+        collect(
+            load(name)["scene"], [](const Json& n) { return n["kind"] == "FunctionalItemsMenu"; },
+            shops);
+        EXPECT_EQ(shops.size(), 1u) << name << ": the shop is open";
+        return shops.empty() ? Json() : shops.front();
+    };
+    const Json before = shopIn("before.json");
+    EXPECT_TRUE(hasText(before, "Racks"));
+    EXPECT_TRUE(hasText(before, "Basic Rack")) << "the shop was open before the update came";
+    const Json after = shopIn("after.json");
+    EXPECT_TRUE(hasText(after, "Racks"));
+    EXPECT_TRUE(hasText(after, "Audit Rack"));
+    EXPECT_TRUE(hasText(after, "777"));
+    EXPECT_FALSE(hasText(after, "Basic Rack"));
+    EXPECT_FALSE(hasText(after, "150"));
+    openTheDataFolder();
+    EXPECT_EQ(UserDefaults::standard().doubleForKey("updateVersion"), 11.0);
+    world.reset();
 }
 
 }  // namespace

@@ -737,12 +737,10 @@ TEST_F(DamagedPlaces, FloorsNumberedOrLostAreSetRight) {
         SCOPED_TRACE("ground floor lost");
         const std::string lines = loadAgain(editObjects(saved, lose(0)));
         ASSERT_TRUE(state->gameIsLoaded) << lines;
-        // (The new floor's items take keys of this process's own, which the next key follows.)
-        EXPECT_EQ(
-            lines.rfind("Save values brought into range: levelFloors[0] none -> a new ground floor",
-                        0),
-            0u)
-            << lines;
+        // The new floor's items take the keys after the save's own: the next key is no value
+        // brought into range.
+        EXPECT_EQ(lines,
+                  "Save values brought into range: levelFloors[0] none -> a new ground floor\n");
         const auto& floors = state->stores[0]->levelFloors();
         ASSERT_EQ(floors.size(), 4u);
         for (int n = 0; n < 4; ++n) EXPECT_EQ(floors[std::size_t(n)]->floor(), n);
