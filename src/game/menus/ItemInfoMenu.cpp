@@ -6,11 +6,15 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/Sprite.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/StringFormat.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/CatalogueWords.h"
 #include "game/data/CharacterProfile.h"
+#include "game/data/ExpandObject.h"
+#include "game/data/GameProfile.h"
 #include "game/data/ItemObject.h"
+#include "game/data/TileWallObject.h"
 #include "game/kit/ui/TextButton.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/menus/MenuArt.h"
@@ -22,6 +26,19 @@ namespace boutique {
 
 namespace {
 constexpr Color3B kNameColor = kInkText;
+
+// The catalogue's record of the entry's id, of the entry's kind (none when it has none).
+std::shared_ptr<ProfileObject> recordNowOffered(const ProfileObject& entry) {
+    const GameProfile& catalogue = GameProfile::get();
+    const int id = entry.objectId();
+    if (dynamic_cast<const TileWallObject*>(&entry)) {
+        if (auto tile = catalogue.getTileWithId(id)) return tile;
+        return catalogue.getWallWithId(id);
+    }
+    if (dynamic_cast<const ExpandObject*>(&entry)) return catalogue.getExpandWithId(id);
+    if (dynamic_cast<const ItemObject*>(&entry)) return catalogue.getItemWithId(id);
+    return catalogue.getGiftWithId(id);
+}
 }  // namespace
 
 std::string InfoMenu::speedText(float timeReduceFactor) {
@@ -50,6 +67,14 @@ std::shared_ptr<InfoMenu> InfoMenu::initWithMenuItemImageAndProfile(
     auto menu = std::make_shared<InfoMenu>();
     menu->profileObject_ = record;
     menu->loadMenu();
+    // A content update may rebuild the catalogue while the pop-up is up: its "Buy" must not
+    // start placing a record from before at a price from before.
+    std::weak_ptr<InfoMenu> weak = menu;
+    NotificationCenter::defaultCenter().addObserver(weak, GameProfile::kRebuiltNotification,
+                                                    [weak](const Notification&) {
+                                                        if (auto info = weak.lock())
+                                                            info->catalogueRebuilt();
+                                                    });
     return menu;
 }
 
@@ -163,6 +188,24 @@ void InfoMenu::loadMenu() {
     buttons->setAnchorPoint(Point(0, 0));
     buttons->setPosition(Point(0, 0));
     frame_->addChild(buttons, 10);
+}
+
+void InfoMenu::catalogueRebuilt() {
+    if (!profileObject_) return;
+    auto rebuilt = recordNowOffered(*profileObject_);
+    if (!rebuilt || rebuilt->isHidden()) {
+        log(
+            stringWithFormat("Info: entry %d is no longer offered after the content update; its "
+                             "pop-up closes",
+                             profileObject_->objectId()));
+        exitMenu();
+        return;
+    }
+    profileObject_ = std::move(rebuilt);
+    if (frame_) frame_->removeFromParent(true);
+    machinePlate_.reset();
+    giftRibbon_.reset();
+    loadMenu();
 }
 
 void InfoMenu::buyObject() {

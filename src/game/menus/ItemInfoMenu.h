@@ -29,6 +29,9 @@ public:
 
     // The "Buy" button.
     void buyObject();
+    // The catalogue was rebuilt (GameProfile::kRebuiltNotification): the pop-up shows, and
+    // sells, the new record of its id; it closes when the catalogue no longer offers one.
+    void catalogueRebuilt();
 
     // The machine line for a `timeReduceFactor`: "Basic" at no gain, else "%d %% faster".
     static std::string speedText(float timeReduceFactor);

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
+#include "engine/FileUtils.h"
 #include "engine/MenuItem.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/PropertyList.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemObject.h"
 #include "game/data/StoreObject.h"
@@ -14,6 +17,7 @@
 #include "game/kit/ui/TextButton.h"
 #include "game/menus/ItemInfoMenu.h"
 #include "game/play/HudLayer.h"
+#include "support/LogCapture.h"
 #include "support/MenuTestSupport.h"
 #include "support/StoreTouchFixture.h"
 
@@ -155,6 +159,63 @@ TEST_F(InfoMenuTest, WithTheShopClosedBuyOnlyCloses) {
     menu->buyButton()->activate();
     EXPECT_EQ(layer->theNewObject(), nullptr);
     EXPECT_EQ(layer->objectToBuy(), nullptr);
+    run(1.0);
+    EXPECT_EQ(menu->getParent(), nullptr);
+}
+
+// A content update rebuilds the catalogue while the pop-up of the rack is up: it shows the
+// rack's new name and price and its Buy places the new record; when the rebuilt catalogue
+// offers no rack, the pop-up closes, with a line saying why.
+TEST_F(InfoMenuTest, AContentUpdateShowsTheRebuiltRecordOrClosesWhenItIsGone) {
+    state->setPlayerLevel(5);
+    state->setPlayerMoney(10000);
+    openShop();
+    auto menu = open(record(kRack));
+    showQueued();
+    ASSERT_TRUE(contains(textsUnder(*menu), "Basic Rack"));
+
+    // The rack's record as a package renaming and repricing it brings it.
+    auto bundled =
+        PropertyList::readFile(FileUtils::fullPathFromRelativePath("list-of-items.plist"));
+    ASSERT_TRUE(bundled);
+    Value rack;
+    for (const Value& entry : (*bundled)["items"].asArray()) {
+        if (entry["id"] == Value(kRack)) rack = entry;
+    }
+    ASSERT_TRUE(rack.isDictionary());
+    rack.dictionary()["name"] = "Audit Rack";
+    rack.dictionary()["priceCoins"] = 777;
+    auto items = GameProfile::get().getAllItems();
+    const auto rebuiltItems = [&](std::shared_ptr<ItemObject> rackNow) {
+        GameProfile::ItemList list;
+        for (const auto& item : items) {
+            if (item->objectId() != kRack) list.push_back(item);
+        }
+        if (rackNow) list.push_back(std::move(rackNow));
+        GameProfile::get().setItems(std::move(list));
+        NotificationCenter::defaultCenter().postNotificationName(GameProfile::kRebuiltNotification);
+    };
+    rebuiltItems(std::make_shared<ItemObject>(rack));
+    EXPECT_EQ(menu->priceText(), "777");
+    const auto texts = textsUnder(*menu);
+    EXPECT_TRUE(contains(texts, "Audit Rack"));
+    EXPECT_TRUE(contains(texts, "777"));
+    EXPECT_FALSE(contains(texts, "Basic Rack"));
+    EXPECT_FALSE(contains(texts, "150"));
+    menu->buyButton()->activate();
+    ASSERT_NE(layer->objectToBuy(), nullptr);
+    EXPECT_EQ(layer->objectToBuy()->priceCoins(), 777);
+    EXPECT_EQ(layer->objectToBuy().get(), GameProfile::get().getItemWithId(kRack).get());
+    run(1.0);
+    EXPECT_EQ(menu->getParent(), nullptr);
+
+    // Opened again on the renamed rack, then the rack leaves the catalogue.
+    menu = open(record(kRack));
+    showQueued();
+    ASSERT_EQ(hud()->popUps().getActivePopUp(), menu);
+    LogCapture log;
+    rebuiltItems(nullptr);
+    EXPECT_NE(log.stop().find("entry 19001 is no longer offered"), std::string::npos);
     run(1.0);
     EXPECT_EQ(menu->getParent(), nullptr);
 }
