@@ -14,6 +14,8 @@
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/StringFormat.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/CharacterProfile.h"
@@ -179,6 +181,31 @@ void ScrollableMachineMenu::init(const std::shared_ptr<Machine>& machine) {
     exitInProgress_ = false;
     setAppearance();
     loadData();
+    // A content update may rebuild the catalogue while the menu is open: an order must cost,
+    // bring and take what the new records say, not what the cards were made from.
+    std::weak_ptr<ScrollableMachineMenu> weak =
+        std::static_pointer_cast<ScrollableMachineMenu>(shared_from_this());
+    NotificationCenter::defaultCenter().addObserver(weak, GameProfile::kRebuiltNotification,
+                                                    [weak](const Notification&) {
+                                                        if (auto menu = weak.lock())
+                                                            menu->catalogueRebuilt();
+                                                    });
+}
+
+void ScrollableMachineMenu::catalogueRebuilt() {
+    const auto before = merchandiseObjects_;
+    loadData();
+    for (const auto& merch : before) {
+        const int id = merch->objectId();
+        const bool kept = std::any_of(merchandiseObjects_.begin(), merchandiseObjects_.end(),
+                                      [id](const auto& now) { return now->objectId() == id; });
+        if (!kept) {
+            log(
+                stringWithFormat("Machine menu: piece %d is no longer offered after the content "
+                                 "update; its card is gone",
+                                 id));
+        }
+    }
 }
 
 int ScrollableMachineMenu::merchClass() const {

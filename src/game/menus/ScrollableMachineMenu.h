@@ -49,6 +49,9 @@ public:
 
     // --- Actions -------------------------------------------------------------------------
     void loadData();
+    // The catalogue was rebuilt (GameProfile::kRebuiltNotification): the cards are made again
+    // from the new records, on the page and tab shown; a piece no longer offered is dropped.
+    void catalogueRebuilt();
     void nextPage();
     void previousPage();
     void refreshNavigationButtons() override;

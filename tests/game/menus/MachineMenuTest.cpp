@@ -12,6 +12,7 @@
 #include "engine/MenuItem.h"
 #include "engine/TextureCache.h"
 #include "foundation/Clock.h"
+#include "foundation/NotificationCenter.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemObject.h"
 #include "game/data/MerchandiseObject.h"
@@ -22,6 +23,7 @@
 #include "game/menus/ScrollableMachineMenu.h"
 #include "game/menus/UnlockEarly.h"
 #include "game/play/HudLayer.h"
+#include "support/LogCapture.h"
 #include "support/MenuTestSupport.h"
 #include "support/StoreTouchFixture.h"
 
@@ -338,6 +340,37 @@ TEST_F(MachineMenuTest, ALockedCardOpensTheEarlyUnlockAndComesBackOpen) {
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(contains(textsUnder(*card), "+4xp"));
     EXPECT_FALSE(contains(textsUnder(*card), "Level 12"));
+}
+
+// A content update rebuilds the catalogue while the menu is open: a piece repriced and made
+// slower shows and is ordered as its new record says; a piece no longer offered loses its
+// card, with a line saying why.
+TEST_F(MachineMenuTest, AContentUpdateWhileOpenOrdersAsTheRebuiltCatalogueSays) {
+    catalogue({merch(10001, "tops", 100, 10, 60), merch(10002, "tops")});
+    auto machine = machineAt(kClothesMachine, Point(3, 3));
+    auto menu = MachineMenu::initWithMachine(machine)->menu();
+    ASSERT_EQ(cardIds(*menu), (std::vector<int>{10001, 10002}));
+
+    LogCapture log;
+    catalogue({merch(10001, "tops", 250, 10, 7200)});
+    NotificationCenter::defaultCenter().postNotificationName(GameProfile::kRebuiltNotification);
+    EXPECT_EQ(cardIds(*menu), std::vector<int>{10001});
+    EXPECT_NE(log.stop().find("piece 10002 is no longer offered"), std::string::npos);
+    auto card = cardFor(*menu, 10001);
+    ASSERT_NE(card, nullptr);
+    const auto texts = textsUnder(*card);
+    const auto has = [&](const char* text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(has("250"));
+    EXPECT_TRUE(has("hrs"));
+    EXPECT_FALSE(has("100"));
+    EXPECT_FALSE(has("min"));
+
+    state->setPlayerMoney(300);
+    menu->selectMerch(card.get());
+    EXPECT_EQ(machine->currentState(), Machine::kProducing);
+    EXPECT_EQ(state->playerMoney(), 50);
 }
 
 // --- The status pop-up -----------------------------------------------------------------------
