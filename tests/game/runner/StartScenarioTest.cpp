@@ -298,6 +298,8 @@ TEST_F(StartScenarioTest, WhatKilledWritesLeftIsSweptAtTheStart) {
 // new day, when the game comes back to the front, brings the package. The catalogue is rebuilt
 // in the run and the open tab shows the rack as the package has it, nowhere the old name or
 // price; a tap on its card starts placing it.
+// (The calendar shows two prizes first: the one the tutorial's run left on the screen, then
+// the day's own.)
 TEST_F(StartScenarioTest, AContentUpdateShowsInTheOpenShop) {
     if (std::system("python3 -c 'import xmlrpc.server, zipfile' >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "python3 is not installed";
@@ -337,8 +339,8 @@ TEST_F(StartScenarioTest, AContentUpdateShowsInTheOpenShop) {
     UserDefaults::standard().synchronize();
     world.reset();
     std::ofstream(file("script.txt"))
-        << "3 tap 405 190\n7 tap-node-if ok\n8 tap-node-if Collect\n9 tap-node Design\n"
-           "11 tap-node ftab2.png\n13 dump "
+        << "3 tap 405 190\n7 tap-node-if ok\n8 tap-node-if Collect\n9.5 tap-node-if Collect\n"
+           "10.5 tap-node Design\n11.5 tap-node ftab2.png\n13 dump "
         << file("before.json").string()
         << "\n25 resign\n25.5 activate\n26 wait-idle\n27 tap-node Audit Rack\n30 dump "
         << file("after.json").string() << "\n";
