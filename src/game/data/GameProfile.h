@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 #include "game/data/CategoryObject.h"
 #include "game/data/CustomerObject.h"
@@ -47,6 +48,16 @@ public:
     // unlocks are marked on its new records: a screen that holds records (or cards made from
     // them) takes them anew, so that it shows, and sells, what the catalogue now says.
     static constexpr const char* kRebuiltNotification = "gameProfileRebuilt";
+    // Calls `catalogueRebuilt()` on what `holder` names after each such rebuild, for as long
+    // as it lives.
+    template <class Holder>
+    static void callOnRebuild(const std::weak_ptr<Holder>& holder) {
+        NotificationCenter::defaultCenter().addObserver(holder, kRebuiltNotification,
+                                                        [holder](const Notification&) {
+                                                            if (auto live = holder.lock())
+                                                                live->catalogueRebuilt();
+                                                        });
+    }
 
     // The shared catalogue, created and loaded on first use.
     static GameProfile& get();

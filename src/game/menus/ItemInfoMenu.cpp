@@ -70,11 +70,7 @@ std::shared_ptr<InfoMenu> InfoMenu::initWithMenuItemImageAndProfile(
     // A content update may rebuild the catalogue while the pop-up is up: its "Buy" must not
     // start placing a record from before at a price from before.
     std::weak_ptr<InfoMenu> weak = menu;
-    NotificationCenter::defaultCenter().addObserver(weak, GameProfile::kRebuiltNotification,
-                                                    [weak](const Notification&) {
-                                                        if (auto info = weak.lock())
-                                                            info->catalogueRebuilt();
-                                                    });
+    GameProfile::callOnRebuild(weak);
     return menu;
 }
 

@@ -185,11 +185,7 @@ void ScrollableMachineMenu::init(const std::shared_ptr<Machine>& machine) {
     // bring and take what the new records say, not what the cards were made from.
     std::weak_ptr<ScrollableMachineMenu> weak =
         std::static_pointer_cast<ScrollableMachineMenu>(shared_from_this());
-    NotificationCenter::defaultCenter().addObserver(weak, GameProfile::kRebuiltNotification,
-                                                    [weak](const Notification&) {
-                                                        if (auto menu = weak.lock())
-                                                            menu->catalogueRebuilt();
-                                                    });
+    GameProfile::callOnRebuild(weak);
 }
 
 void ScrollableMachineMenu::catalogueRebuilt() {

@@ -79,11 +79,7 @@ void FunctionalItemsMenu::init() {
     // sells at) a name or price from before.
     std::weak_ptr<FunctionalItemsMenu> weak =
         std::static_pointer_cast<FunctionalItemsMenu>(shared_from_this());
-    NotificationCenter::defaultCenter().addObserver(weak, GameProfile::kRebuiltNotification,
-                                                    [weak](const Notification&) {
-                                                        if (auto shop = weak.lock())
-                                                            shop->catalogueRebuilt();
-                                                    });
+    GameProfile::callOnRebuild(weak);
 }
 
 void FunctionalItemsMenu::catalogueRebuilt() {

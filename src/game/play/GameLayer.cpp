@@ -118,11 +118,7 @@ void GameLayer::init() {
     selectedObject_.reset();
     validPosition_ = true;
     std::weak_ptr<GameLayer> weak = std::static_pointer_cast<GameLayer>(shared_from_this());
-    NotificationCenter::defaultCenter().addObserver(weak, GameProfile::kRebuiltNotification,
-                                                    [weak](const Notification&) {
-                                                        if (auto layer = weak.lock())
-                                                            layer->catalogueRebuilt();
-                                                    });
+    GameProfile::callOnRebuild(weak);
     gDidFinishLoad = true;
 }
 
