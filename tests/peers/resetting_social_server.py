@@ -22,7 +22,6 @@ import social_server  # noqa: E402
 
 social_server.STATE["resetSaves"] = False
 social_server.STATE["savesReset"] = 0
-plain_seed = social_server.stand_in_seed
 # The request's flags come before its data: the save's flag shows within its first bytes.
 FLAGS_WITHIN = 4096
 
@@ -49,15 +48,8 @@ class ResettingHandler(social_server.Handler):
         self.close_connection = True
 
 
-def resetting_seed(state):
-    if "resetSaves" in state:
-        with social_server.LOCK:
-            social_server.STATE["resetSaves"] = bool(state["resetSaves"])
-    return plain_seed(state)
-
-
 social_server.Handler = ResettingHandler
-social_server.stand_in_seed = resetting_seed
+social_server.stand_in_seed = social_server.seed_with_switch("resetSaves")
 
 if __name__ == "__main__":
     social_server.main()

@@ -388,6 +388,19 @@ def stand_in_seed(state):
     return True
 
 
+def seed_with_switch(name):
+    """The seed of a stand-in built on this one that also turns its switch `name` on or off
+    ({name: true/false}), then seeds as this one does."""
+    plain = stand_in_seed
+
+    def seed(state):
+        if name in state:
+            with LOCK:
+                STATE[name] = bool(state[name])
+        return plain(state)
+    return seed
+
+
 # --- Serving ---------------------------------------------------------------------------------
 
 class Handler(SimpleXMLRPCRequestHandler):

@@ -20,7 +20,6 @@ import social_server  # noqa: E402
 social_server.STATE["gameRequests"] = 0
 social_server.STATE["stubborn"] = True
 plain_game_request = social_server.game_request
-plain_seed = social_server.stand_in_seed
 
 
 def stubborn_game_request(header, flags, data):
@@ -41,15 +40,8 @@ def stubborn_game_request(header, flags, data):
     return answer
 
 
-def stubborn_seed(state):
-    if "stubborn" in state:
-        with social_server.LOCK:
-            social_server.STATE["stubborn"] = bool(state["stubborn"])
-    return plain_seed(state)
-
-
 social_server.game_request = stubborn_game_request
-social_server.stand_in_seed = stubborn_seed
+social_server.stand_in_seed = social_server.seed_with_switch("stubborn")
 
 if __name__ == "__main__":
     social_server.main()
