@@ -46,11 +46,15 @@ void DrawContext::drawGathered(std::size_t mark) {
     const AffineTransform transform = transform_;
     const float depth = depth_;
     drawingLater_ = true;
-    for (std::size_t i = mark; i < later_.size(); ++i) {
-        // The node's own walk takes its place in its parent from there.
-        transform_ = later_[i].transform;
-        depth_ = later_[i].depth;
-        later_[i].node->visit(*this);
+    // Those drawn over the rest last.
+    for (const bool over : {false, true}) {
+        for (std::size_t i = mark; i < later_.size(); ++i) {
+            if (later_[i].node->isDrawnLastOver() != over) continue;
+            // The node's own walk takes its place in its parent from there.
+            transform_ = later_[i].transform;
+            depth_ = later_[i].depth;
+            later_[i].node->visit(*this);
+        }
     }
     later_.resize(mark);
     drawingLater_ = outer;

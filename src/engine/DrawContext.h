@@ -60,9 +60,9 @@ public:
 
     // Nodes drawn last (Node::setDrawnLast). A node that gathers them opens a gathering
     // before its children (answers its mark) and draws what was put off since the mark at its
-    // end, in the order they came. drawLater puts a node off with the transform and depth of
-    // its parent, or answers false when it is to be drawn in place: no gathering is open, or
-    // the nodes put off are being drawn.
+    // end, in the order they came (those drawn over the rest after the rest). drawLater puts a node
+    // off with the transform and depth of its parent, or answers false when it is to be drawn in
+    // place: no gathering is open, or the nodes put off are being drawn.
     std::size_t gatherDrawnLast();
     bool drawLater(Node& node);
     void drawGathered(std::size_t mark);

@@ -238,6 +238,9 @@ public:
     // one drawn last.
     void setDrawnLast(bool last) { drawnLast_ = last; }
     bool isDrawnLast() const { return drawnLast_; }
+    // Among the nodes drawn last, over those that are not (in their order among themselves).
+    void setDrawnLastOver(bool over) { drawnLastOver_ = over; }
+    bool isDrawnLastOver() const { return drawnLastOver_; }
     void setGathersDrawnLast(bool gathers) { gathersDrawnLast_ = gathers; }
     bool gathersDrawnLast() const { return gathersDrawnLast_; }
 
@@ -268,6 +271,7 @@ private:
     bool running_ = false;
     bool parentMark_ = false;
     bool drawnLast_ = false;
+    bool drawnLastOver_ = false;
     bool gathersDrawnLast_ = false;
     int tag_ = kInvalidTag;
     void* userData_ = nullptr;

@@ -1,13 +1,20 @@
 #pragma once
 // Whose cloud is whose, read off the floor the game lays out and the frame its renderer draws:
-// - every cloud stands in its own machine's column: its middle within a fifth of its width of
-//   the machine's drawn top across, never lower than the bottom of what the machine's picture
-//   draws, never more than two clouds above the top;
-// - a cloud whose tail does not reach its machine's top stands on a stem of puffs straight down
+// - every cloud stands in its own machine's column: its middle straight over the machine's
+//   drawn top (within a point), never lower than the bottom of what the machine's picture
+//   draws, never more than two clouds above its home;
+// - no cloud stands below its home (the tip of the tail under its middle on its machine's top,
+//   a bar alone just on it) unless the HUD pushed it there (it is then drawn over the others);
+//   at home the tail's tip, found on the frame's pixels, is within 6 points of the top;
+// - what a cloud says (its word, sign, coin and bar; an idle cloud's picture, its middle) lies
+//   under no piece of the HUD while its machine's body shows, where going down to the bottom
+//   of its machine's picture would clear it;
+// - a cloud whose foot does not reach its machine's top stands on a stem of puffs straight down
 //   to that top: each puff at least 6 points wide, showing on the frame, and reading at 3:1 or
-//   more against what lies behind it;
-// - with `whole`: every part of every cloud (its picture, word, sign, coin and bar) shows whole
-//   on the frame, under no other cloud and no piece of the HUD.
+//   more against what lies behind it, and a finger on a puff touches its own machine;
+// - a finger between a bar alone and its machine's top touches that machine;
+// - with `whole`: what every cloud says shows whole on the frame, under no other cloud and no
+//   piece of the HUD, and its picture shows at least in part.
 // Each fault is one line; empty when there is none. A machine whose top the screen does not
 // show is a fault too: nothing of it was checked.
 
@@ -17,9 +24,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ProgressTimer.h"
@@ -37,6 +47,19 @@ namespace boutique::test::clouds {
 // A part of a cloud shows whole when this share of its pixels shows on the frame (an edge
 // pixel blended with what lies beside it may not).
 constexpr double kWhole = 0.97;
+// A cloud's own picture shows at least this share of it: a cloud in front may lie over the
+// rim of one behind.
+constexpr double kPictureShows = 0.4;
+// A cloud's home: its middle this part of its picture's height above its machine's top.
+constexpr float kHomeLift = 0.48f;
+// A cloud's picture's height in its own points (the pads' large picture is as tall in points).
+inline float cloudHeight() {
+    const auto picture = Sprite::createWithFile(
+        ScreenProfile::chooseResourceHdImage("pop-up-cloud.png", "pop-up-cloud-hd.png"));
+    return picture ? picture->getContentSize().height : 84.0f;
+}
+// At home the tail's tip lies within this of its machine's top.
+constexpr float kTipReach = 6.0f;
 // A puff of a stem shows when this share of it does (its dark rim lies under its white core).
 constexpr double kPuffShows = 0.5;
 // The narrowest puff that reads, and the contrast it reads at against what lies behind it.
@@ -72,9 +95,18 @@ inline void cloudParts(const MachineCloud& cloud, const std::shared_ptr<Node>& n
 
 // The share of `part` of `cloud` that shows on the frame, what the cloud itself draws over
 // it left aside (a broken machine's sign lies on its cloud by design): only other clouds,
-// their stems and bars, and the HUD count as hiding it.
-inline double shownOfItsCloud(MachineCloud& cloud, const std::shared_ptr<Node>& part) {
+// their stems and bars, and the HUD count as hiding it; a cloud the HUD pushed down does not.
+inline double shownOfItsCloud(MachineCloud& cloud, const std::shared_ptr<Node>& part,
+                              const std::vector<std::shared_ptr<Machine>>& machines) {
     std::vector<Node*> hidden;
+    // A cloud the HUD pushed down is drawn over those it meets.
+    for (const auto& m : machines) {
+        const auto& other = m->cloud();
+        if (other && other.get() != &cloud && other->isVisible() && other->isDrawnLastOver()) {
+            other->setVisible(false);
+            hidden.push_back(other.get());
+        }
+    }
     auto related = [&](const Node* node) {
         for (const Node* n = part.get(); n; n = n->getParent()) {
             if (n == node) return true;
@@ -148,10 +180,76 @@ inline double puffContrast(const Shot& with, const Shot& without, const Rect& co
     return std::max(quarter(inCore), quarter(inRing));
 }
 
+// The pieces that say what a cloud says, on the screen: its words, sign, coin and bar, or an
+// idle cloud's picture, its middle.
+inline std::vector<Rect> saidBoxes(const MachineCloud& cloud) {
+    std::vector<Rect> boxes;
+    std::vector<std::shared_ptr<Node>> stack(cloud.getChildren().begin(),
+                                             cloud.getChildren().end());
+    while (!stack.empty()) {
+        const auto node = stack.back();
+        stack.pop_back();
+        if (!node->isVisible() || isStem(cloud, node)) continue;
+        if (dynamic_cast<MenuItem*>(node.get())) continue;
+        const bool says = dynamic_cast<BitmapFontLabel*>(node.get()) ||
+                          dynamic_cast<ProgressTimer*>(node.get()) ||
+                          dynamic_cast<Sprite*>(node.get());
+        if (says) {
+            boxes.push_back(screenBox(*node));
+            continue;
+        }
+        for (const auto& child : node->getChildren()) stack.push_back(child);
+    }
+    if (boxes.empty()) {
+        for (const auto& child : cloud.getChildren()) {
+            if (child->getChildren().empty() || !dynamic_cast<Menu*>(child.get())) continue;
+            const Rect p = screenBox(*child->getChildren().front());
+            boxes.emplace_back(p.minX() + p.size.width / 4, p.minY() + p.size.height / 3,
+                               p.size.width / 2, p.size.height / 3);
+        }
+    }
+    return boxes;
+}
+
+// The cloud's own picture (its button's), or null for a bar alone.
+inline std::shared_ptr<Node> cloudPicture(const MachineCloud& cloud) {
+    for (const auto& child : cloud.getChildren()) {
+        if (dynamic_cast<Menu*>(child.get()) && !child->getChildren().empty())
+            return child->getChildren().front();
+    }
+    return nullptr;
+}
+
+// Whether the machine's body (its picture's drawn box) shows somewhere on the screen, off the
+// HUD.
+inline bool bodyShows(const Machine& machine, Size screen, const std::vector<Rect>& hud) {
+    const auto& sprite = machine.sprite();
+    if (!sprite) return false;
+    const Rect body = sprite->nodeToWorldTransform().apply(sprite->drawnBox());
+    for (int i = 0; i < 7; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            const Point p(body.minX() + body.size.width * (float(i) + 0.5f) / 7,
+                          body.minY() + body.size.height * (float(j) + 0.5f) / 7);
+            if (p.x < 0 || p.y < 0 || p.x > screen.width || p.y > screen.height) continue;
+            if (std::none_of(hud.begin(), hud.end(),
+                             [&](const Rect& piece) { return piece.containsPoint(p); }))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The floor's pick at a screen point: the machine a finger there touches, or null.
+inline std::shared_ptr<Item> pickedAt(const Machine& machine, Point screenPoint) {
+    Level* level = machine.getLevel();
+    if (!level) return nullptr;
+    return level->contents().pickItemAt(level->convertToNodeSpace(screenPoint));
+}
+
 inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>& machines,
                                     Size screen, bool whole = true) {
     std::ostringstream why;
-    const std::vector<Rect> hud = GameServices::get().storeView().cloudObstacles();
+    const std::vector<Rect> hud = GameServices::get().storeView().cloudRoom().hud;
     const auto picture = Sprite::createWithFile(
         ScreenProfile::chooseResourceHdImage("pop-up-cloud.png", "pop-up-cloud-hd.png"));
     const Size size = picture ? picture->getContentSize() : Size(100, 84);
@@ -195,15 +293,86 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
         const auto& sprite = machines[i]->sprite();
         const float bottom =
             sprite ? sprite->nodeToWorldTransform().apply(sprite->drawnBox()).minY() : top.y;
-        if (std::abs(middle.x - top.x) > wide / 5)
+        if (std::abs(middle.x - top.x) > 1)
             why << "  machine " << i << "'s cloud stands " << middle.x - top.x
                 << " pt across from its machine's top (" << wide << " pt wide)\n";
         if (middle.y < bottom - 0.5f)
             why << "  machine " << i << "'s cloud's middle (" << middle.y
                 << ") is below its machine's picture (" << bottom << ")\n";
-        if (middle.y > top.y + 2 * tall + 0.5f)
-            why << "  machine " << i << "'s cloud's middle stands " << (middle.y - top.y) / tall
-                << " clouds above its machine's top\n";
+
+        // Home, or up its column; below home only when the HUD pushed it.
+        const auto picture = cloudPicture(*cloud);
+        // A bar alone: its frame and its fill.
+        Rect barBox;
+        for (const auto& child : cloud->getChildren()) {
+            if (picture || isStem(*cloud, child)) continue;
+            const Rect r = screenBox(*child);
+            if (barBox.size.width <= 0) {
+                barBox = r;
+                continue;
+            }
+            const float left = std::min(barBox.minX(), r.minX()),
+                        low = std::min(barBox.minY(), r.minY());
+            barBox = Rect(left, low, std::max(barBox.maxX(), r.maxX()) - left,
+                          std::max(barBox.maxY(), r.maxY()) - low);
+        }
+        const float home = picture ? top.y + kHomeLift * tall : top.y + barBox.size.height / 2;
+        if (middle.y > home + 2 * tall + 0.5f)
+            why << "  machine " << i << "'s cloud stands " << (middle.y - home) / tall
+                << " clouds above its home\n";
+        if (middle.y < home - 1 && !cloud->isDrawnLastOver())
+            why << "  machine " << i << "'s cloud stands " << home - middle.y
+                << " pt below its home, not pushed by the HUD\n";
+        // At home its tail's tip on the top: the middle of the lowest row the cloud draws.
+        if (picture && std::abs(middle.y - home) <= 1) {
+            const Rect p = screenBox(*picture);
+            float tipLeft = 1e9f, tipRight = -1e9f, tipY = p.minY();
+            for (float y = p.minY() + 0.25f; y < p.minY() + p.size.height / 4 && tipRight < tipLeft;
+                 y += 0.5f) {
+                for (float x = p.minX(); x <= p.maxX(); x += 0.5f) {
+                    if (!cloud->drawsAt(Point(x, y))) continue;
+                    tipLeft = std::min(tipLeft, x);
+                    tipRight = std::max(tipRight, x);
+                    tipY = y;
+                }
+            }
+            const Point tip((tipLeft + tipRight) / 2, tipY);
+            if (tipRight < tipLeft || std::hypot(tip.x - top.x, tip.y - top.y) > kTipReach)
+                why << "  machine " << i << "'s cloud at home has its tail's tip at (" << tip.x
+                    << ", " << tip.y << "), its machine's top at (" << top.x << ", " << top.y
+                    << ")\n";
+        }
+        // A bar alone on its machine: a finger between it and its machine's top touches the
+        // machine (raised, its stem is checked below).
+        if (!picture && cloud->timer() && shown && std::abs(middle.y - home) <= 1) {
+            const Point between(top.x, (std::max(top.y, barBox.minY() - 4) + top.y) / 2 + 0.01f);
+            for (const Point p : {between, Point(top.x, barBox.minY() - 0.5f)}) {
+                if (pickedAt(*machines[i], p) != machines[i])
+                    why << "  a finger at (" << p.x << ", " << p.y << ") under machine " << i
+                        << "'s bar (y " << barBox.minY() << ", its top " << top.y
+                        << ") does not touch it\n";
+            }
+        }
+        // What it says clear of the HUD while its machine's body shows, where it could be.
+        if (bodyShows(*machines[i], screen, hud)) {
+            const float room = std::max(0.0f, middle.y - bottom);
+            for (const Rect& said : saidBoxes(*cloud)) {
+                for (const Rect& piece : hud) {
+                    if (!said.intersectsRect(piece)) continue;
+                    Rect lowest = said;
+                    lowest.origin.y -= room;
+                    const bool couldClear =
+                        std::none_of(hud.begin(), hud.end(),
+                                     [&](const Rect& r) { return r.intersectsRect(lowest); });
+                    if (couldClear)
+                        why << "  machine " << i << "'s cloud says something (x " << said.minX()
+                            << " to " << said.maxX() << ", y " << said.minY() << " to "
+                            << said.maxY() << ") under the HUD (x " << piece.minX() << " to "
+                            << piece.maxX() << ", y " << piece.minY() << " to " << piece.maxY()
+                            << ")\n";
+                }
+            }
+        }
         if (!shown) continue;
         // Whole on the frame.
         std::vector<std::shared_ptr<Node>> parts;
@@ -212,21 +381,24 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
         for (const auto& part : parts) {
             if (!whole) break;
             const Rect box = screenBox(*part);
-            const double share = shownOfItsCloud(*cloud, part);
-            if (share < kWhole)
-                why << "  machine " << i << "'s cloud shows " << share << " of a part at (x "
-                    << box.minX() << " to " << box.maxX() << ", y " << box.minY() << " to "
-                    << box.maxY() << ") on the frame\n";
+            const double share = shownOfItsCloud(*cloud, part, machines);
+            const bool own = part == picture;
+            if (share < (own ? kPictureShows : kWhole))
+                why << "  machine " << i << "'s cloud shows " << share << " of a "
+                    << typeid(*part).name() << " at (x " << box.minX() << " to " << box.maxX()
+                    << ", y " << box.minY() << " to " << box.maxY() << ") on the frame\n";
             for (const Rect& piece : hud) {
-                if (box.intersectsRect(piece))
+                if (!own && box.intersectsRect(piece))
                     why << "  machine " << i << "'s cloud (y " << box.minY() << " to " << box.maxY()
                         << ") lies under the HUD (y " << piece.minY() << " to " << piece.maxY()
                         << ")\n";
             }
         }
         // Its stem, when its tail does not reach the machine's top.
-        if (middle.y - tall / 2 <= top.y + 1.5f) {
-            if (!cloud->stem().empty())
+        // Its foot at its pulse's largest.
+        const float foot = picture ? kHomeLift * 1.1f * tall : barBox.size.height / 2;
+        if (middle.y - foot <= top.y + 1.5f) {
+            if (!cloud->stem().empty() && middle.y - foot <= top.y + 0.5f)
                 why << "  machine " << i << "'s cloud reaches its machine and has a stem\n";
             continue;
         }
@@ -246,6 +418,26 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
                     << " pt off its column\n";
             if (c.size.width < kLeastPuff)
                 why << "  a puff of machine " << i << "'s stem is " << c.size.width << " pt wide\n";
+            // A finger on the puff, where no other cloud draws, touches its own machine.
+            const bool another = std::any_of(machines.begin(), machines.end(), [&](const auto& m) {
+                return m != machines[i] && m->cloud() && m->cloud()->drawsAt(at);
+            });
+            if (!another && pickedAt(*machines[i], at) != machines[i])
+                why << "  a finger on a puff of machine " << i << "'s stem at (" << at.x << ", "
+                    << at.y << ") touches another\n";
+            // Behind another cloud, which is drawn over it.
+            const bool behind = std::any_of(machines.begin(), machines.end(), [&](const auto& m) {
+                return m != machines[i] && m->cloud() &&
+                       (m->cloud()->drawsAt(at) || m->cloud()->drawsAt(Point(c.minX(), c.minY())) ||
+                        m->cloud()->drawsAt(Point(c.maxX(), c.maxY())) ||
+                        m->cloud()->drawsAt(Point(c.minX(), c.maxY())) ||
+                        m->cloud()->drawsAt(Point(c.maxX(), c.minY())));
+            });
+            // Its highest puff meets its own tail as the cloud pulses.
+            const bool underItsTail =
+                picture && c.maxY() > screenBox(*picture).minY() &&
+                c.minY() < screenBox(*picture).minY() + 0.2f * screenBox(*picture).size.height;
+            if (behind || underItsTail) continue;
             const bool underTheHud = std::any_of(
                 hud.begin(), hud.end(), [&](const Rect& piece) { return piece.intersectsRect(r); });
             if (underTheHud) continue;  // cut by the HUD as its machine is
@@ -281,10 +473,7 @@ inline std::string freshLayoutFaults(Level& level) {
         stems.push_back(cloud->stem().size());
     }
     MachineCloud::Tiers fresh;
-    MachineCloud::layOut(clouds,
-                         {Rect(Point(), Director::get().getWinSize()),
-                          GameServices::get().storeView().cloudObstacles()},
-                         fresh);
+    MachineCloud::layOut(clouds, Level::cloudRoomNow(), fresh);
     std::ostringstream why;
     for (std::size_t i = 0; i < clouds.size(); ++i) {
         const Point now = clouds[i]->convertToWorldSpace(Point());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/BitmapFontLabel.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
@@ -35,6 +36,8 @@ bool& hudAlive() {
 constexpr const char* kReachabilityChanged = "kNetworkReachabilityChangedNotification";
 // The store view inside the play scene.
 constexpr int kGameLayerTag = 100;
+// The largest a HUD piece that pulses or bounces grows to, as a part of its own size.
+constexpr float kLargestPulse = 1.1f;
 
 }  // namespace
 
@@ -163,21 +166,42 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
     auto onScreen = [](const Node& node) {
         return node.nodeToWorldTransform().apply(Rect(Point(), node.getContentSize()));
     };
-    // Every picture the HUD shows: its bars, buttons and their marks. A piece that moves of
-    // itself (a quest's pulsing badge, a bobbing tick) is left out with what it holds: the clouds
-    // must not sway in time with it while the view is still. A mark on a button counts as the
-    // room it bobs in, twice its width left of the button's edge.
-    auto walk = [&](const Node& node, auto& self) -> void {
-        if (!node.isVisible() || node.getOpacity() == 0 || &node == prizeModeBtn_.get() ||
-            node.numberOfRunningActions() > 0)
+    // Every picture the HUD shows: its bars, buttons and their marks, the challenge's
+    // stopwatch. A piece that pulses or bounces of itself (a quest's badge, a button asking to
+    // be tapped) counts at its largest, so that the clouds stay still with it while the view
+    // is: as large as a pulse grows it about its anchor. A mark on a button counts as the room
+    // it bobs in, twice its width left of the button's edge.
+    // The growth of a pulse about its piece's anchor, for it and all it holds.
+    struct Growth {
+        Point at;
+        float x = 1, y = 1;
+        Rect apply(const Rect& box) const {
+            return Rect(at.x + (box.minX() - at.x) * x, at.y + (box.minY() - at.y) * y,
+                        box.size.width * x, box.size.height * y);
+        }
+    };
+    auto walk = [&](const Node& node, Growth grow, auto& self) -> void {
+        // A label's size changes with what it says (a countdown ticking): the piece it lies on
+        // stands for it.
+        if (!node.isVisible() || node.getOpacity() == 0 ||
+            dynamic_cast<const BitmapFontLabel*>(&node))
             return;
+        const Growth parents = grow;
+        // Every piece at the size a pulse grows it to, whether it pulses now or not: a badge
+        // that starts or stops pulsing moves no cloud. One that changes its size of itself
+        // counts as that size whatever it is now.
+        const float sx = std::abs(node.getScaleX()), sy = std::abs(node.getScaleY());
+        const bool moving = node.numberOfRunningActions() > 0 && sx > 0 && sy > 0;
+        grow = {node.nodeToWorldTransform().apply(node.getAnchorPointInPoints()),
+                moving ? std::max(1.0f, kLargestPulse / sx) : kLargestPulse,
+                moving ? std::max(1.0f, kLargestPulse / sy) : kLargestPulse};
         if (dynamic_cast<const Sprite*>(&node) || dynamic_cast<const SpriteMenuItem*>(&node)) {
-            Rect box = onScreen(node);
+            Rect box = grow.apply(onScreen(node));
             const auto* button = dynamic_cast<const SpriteMenuItem*>(node.getParent());
             if (button && &node != button->getNormalImage().get() &&
                 &node != button->getSelectedImage().get() &&
                 &node != button->getDisabledImage().get()) {
-                const Rect under = onScreen(*button);
+                const Rect under = parents.apply(onScreen(*button));
                 const float left = under.minX() - 2 * box.size.width;
                 const float bottom = std::min(box.minY(), under.minY());
                 box = Rect(left, bottom, under.maxX() - left,
@@ -185,15 +209,15 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
             }
             if (box.size.width > 0 && box.size.height > 0) boxes.push_back(box);
         }
-        for (const auto& child : node.getChildren()) self(*child, self);
+        for (const auto& child : node.getChildren()) self(*child, grow, self);
     };
-    // Only the fixed bars and buttons: a tooltip, a pop-up, a guide arrow, the flying coins or
-    // the challenge's stopwatch pass over the floor and move no cloud.
+    // Only the HUD's own pieces: a tooltip, a pop-up, a guide arrow or the flying coins pass
+    // over the floor and move no cloud.
     const Node* fixed[] = {currencyMenu_.get(),    levelBack_.get(),
                            buttons_.get(),         questButtons_.get(),
                            neighborButtons_.get(), getChildByTag(kStoreInfoTag).get()};
     for (const Node* piece : fixed) {
-        if (piece && piece->getParent() == this) walk(*piece, walk);
+        if (piece && piece->getParent() == this) walk(*piece, Growth{}, walk);
     }
     return boxes;
 }

@@ -50,11 +50,6 @@ float PlayStoreViewService::zoom() {
     return l ? l->getScale() : 1.0f;
 }
 
-float PlayStoreViewService::openingZoom() {
-    auto l = layer();
-    return l ? l->camera().openingZoom() : 1.0f;
-}
-
 Point PlayStoreViewService::lastGoodPosition() {
     auto l = layer();
     return l ? l->lastGoodPosition() : Point();
@@ -102,9 +97,11 @@ bool PlayStoreViewService::isNeighbor() {
     return GameScene::isNeighbor();
 }
 
-std::vector<Rect> PlayStoreViewService::cloudObstacles() {
-    auto hud = HudLayer::existing();
-    return hud ? hud->cloudObstacles() : std::vector<Rect>();
+StoreViewService::CloudRoom PlayStoreViewService::cloudRoom() {
+    CloudRoom room;
+    if (auto hud = HudLayer::existing()) room.hud = hud->cloudObstacles();
+    if (auto l = layer()) room.openingZoom = l->camera().openingZoom();
+    return room;
 }
 
 bool PlayStoreViewService::removePopUpFromHud(PopUpLayer& popUp) {

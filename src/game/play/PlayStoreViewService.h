@@ -27,8 +27,7 @@ public:
     bool checkForBlockedDoors() override;
 
     bool isNeighbor() override;
-    std::vector<Rect> cloudObstacles() override;
-    float openingZoom() override;
+    CloudRoom cloudRoom() override;
 
     // HudLayer
     bool removePopUpFromHud(PopUpLayer& popUp) override;

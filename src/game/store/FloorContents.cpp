@@ -219,12 +219,15 @@ std::shared_ptr<Item> FloorContents::pickItemAt(Point point) const {
     // those under it, whatever stands in front of the machine. The guide arrow is drawn over
     // them all: a finger on it touches what it points at.
     if (auto pointed = level_.arrow().targetAt(point)) return pointed;
+    // A cloud the HUD pushed down is drawn over the others.
     std::shared_ptr<Item> best;
-    bool onCloud = false;
+    bool onCloud = false, onCloudOver = false;
     for (const auto& item : itemsOnLevel()) {
         if (item->isKindOf(ObjectKind::Machine) && static_cast<Machine&>(*item).cloudHolds(point)) {
-            best = item;
+            const bool over = static_cast<Machine&>(*item).cloud()->isDrawnLastOver();
+            if (over || !onCloudOver) best = item;
             onCloud = true;
+            onCloudOver = onCloudOver || over;
             continue;
         }
         if (onCloud || !item->pointInside(point)) continue;

@@ -418,8 +418,10 @@ bool Level::cloudLooksHold() const {
 }
 
 MachineCloud::Room Level::cloudRoomNow() {
-    return {Rect(Point(), Director::get().getWinSize()),
-            GameServices::get().storeView().cloudObstacles()};
+    StoreViewService& view = GameServices::get().storeView();
+    StoreViewService::CloudRoom room = view.cloudRoom();
+    return {Rect(Point(), Director::get().getWinSize()), std::move(room.hud), view.zoom(),
+            room.openingZoom};
 }
 
 void Level::layOutMachineClouds() {

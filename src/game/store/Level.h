@@ -192,6 +192,8 @@ public:
     // The clouds laid out for what the steps since the last look moved.
     void layOutForTheFrame() override;
     // The clouds laid out for the floor as it stands now, if anything they hang on changed.
+    // What the floor's clouds are laid out for now: the screen, the HUD and the zooms.
+    static MachineCloud::Room cloudRoomNow();
     void layOutCloudsNow() { layOutMachineClouds(); }
 
     // --- Expansion ----------------------------------------------------------------------
@@ -313,7 +315,6 @@ private:
     };
     static CloudLook cloudLookOf(const Machine& machine);
     bool cloudLooksHold() const;
-    static MachineCloud::Room cloudRoomNow();
     void forgetObject(Node* child);
     // During the frame's walk: keeps an object that was walked and has now left the floor alive
     // until the walk ends.

@@ -49,8 +49,8 @@ constexpr float kPriceHeight = -0.07f;
 // cloud's outline under its right bump.
 constexpr float kPriceScale = 1.3f;
 constexpr float kSignWidth = 0.56f;
-// The middle of the cloud's body, a little right of the picture's middle (its tail hangs at
-// the left), as a part of the picture's width.
+// The middle of the words on the cloud's body, a little right of the picture's middle (clear of
+// the bumps at its upper left), as a part of the picture's width.
 constexpr float kBodyMiddle = 0.03f;
 // READY's room across the done cloud's upper body, above its small tick, clear of the cloud's
 // outline and of the clouds of the machines beside it: its middle and its largest width and
@@ -73,15 +73,26 @@ constexpr float kRepairBarWidth = 0.5f;
 
 // What every cloud's picture draws, in bands from its top: each band's top and bottom as parts
 // of the picture's height from its top, and the left and right of what it draws in that band
-// as parts of its width. Its body is round; its tail hangs at the lower left.
+// as parts of its width. Its body is round; its tail hangs under its middle.
 struct Band {
     float top, bottom, left, right;
 };
-constexpr std::array<Band, 5> kCloudBands{{{0.0f, 0.17f, 0.19f, 0.9f},
+constexpr std::array<Band, 6> kCloudBands{{{0.0f, 0.17f, 0.19f, 0.9f},
                                            {0.17f, 0.34f, 0.11f, 0.96f},
                                            {0.34f, 0.67f, 0.02f, 0.97f},
                                            {0.67f, 0.79f, 0.04f, 0.89f},
-                                           {0.79f, 1.0f, 0.04f, 0.66f}}};
+                                           {0.79f, 0.86f, 0.2f, 0.72f},
+                                           {0.86f, 1.0f, 0.42f, 0.58f}}};
+// Where every cloud says what it says (its word, sign and price, its bar, the picture of what
+// its machine makes): a box across the middle of its body, as parts of its picture's width and
+// height about its middle.
+constexpr float kSaysLeft = -0.46f;
+constexpr float kSaysWidth = 0.93f;
+constexpr float kSaysBottom = -0.23f;
+constexpr float kSaysHeight = 0.6f;
+// What a cloud says keeps this part of its width clear of the clouds before it: their bands
+// only nearly follow their outlines.
+constexpr float kSaysMargin = 0.04f;
 // A pulsing cloud grows to this.
 constexpr float kPulseLargest = 1.1f;
 // What a cloud draws stands this far (points of the screen) from the cloud in front
@@ -193,121 +204,130 @@ void MachineCloud::build(Machine& machine, int state, bool neighbour, bool helpA
     // machine's top is: a run that draws nothing never reads a picture's pixels.
     if (const auto& picture = machine.sprite())
         setPosition(Point(picture->getContentSize().width / 2, picture->getContentSize().height));
-    const float f = ScreenProfile::getFontScaleFactor();
-
     std::shared_ptr<Node> pulsing;
     switch (state) {
-        case Machine::kIdle: {
-            auto record = machine.machineItemObject();
-            const char* image = idleCloudImage(record ? record->merchClass() : kMerchClassTops);
-            pulsing = addButton(image, &Machine::openMachineMenu);
+        case Machine::kIdle:
+            pulsing = buildIdle(machine);
             break;
-        }
         case Machine::kProducing:
             if (neighbour) {
                 if (helpAllowed) pulsing = addButton("pop-up-cloud-help.png", &Machine::helpFriend);
             } else {
+                // A bar alone, on its machine's top.
                 addBar(Point(), 0);
+                barOnly_ = true;
             }
             break;
         case Machine::kReady:
-            pulsing = addButton("pop-up-cloud-finished.png", &Machine::merchReady);
-            text_ = "READY";
-            // On the cloud itself, in ink on the cloud's gold, in the room above its tick: the
-            // clouds of the machines in front of this one are drawn over its lower corners,
-            // never over its top.
-            if (auto ready = MultilineBitmapFontLabel::addToNode(
-                    *this, "READY",
-                    font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
-                    Point(), 0, MultilineBitmapFontLabel::kCenter, kWordZ)) {
-                ready->setColor(kInkText);
-                // Within the cloud's body between its bumps at the top, the tick under it.
-                if (pulsing) {
-                    const Size cloud = pulsing->getContentSize();
-                    ready->setPosition(
-                        Point(kBodyMiddle * cloud.width, kReadyHeight * cloud.height));
-                    const Size drawn = ready->getContentSize();
-                    if (drawn.width > 0 && drawn.height > 0)
-                        ready->setScale(std::min({1.0f, kReadyWidth * cloud.width / drawn.width,
-                                                  kReadyTall * cloud.height / drawn.height}));
-                }
-            }
+            pulsing = buildReady();
             break;
-        case Machine::kBroken: {
-            pulsing = addButton("pop-up-cloud.png", &Machine::startRepairing);
-            text_ = "FIX";
-            // All of it in the cloud's body, above its tail and clear of its bumps: the red sign
-            // bearing its word over the middle, the price in coins under it. The clouds of the
-            // machines beside this one reach only the cloud's lower corners.
-            const Size cloud = pulsing ? pulsing->getContentSize() : Size();
-            if (auto sign = Sprite::createWithFile(resourceImage("fix_button.png"))) {
-                sign->setPosition(Point(kBodyMiddle * cloud.width, kSignHeight * cloud.height));
-                // Over half the cloud's width: its word reads where the floor is seen whole
-                // and the cloud is drawn small.
-                if (sign->getContentSize().width > 0)
-                    sign->setScale(kSignWidth * cloud.width / sign->getContentSize().width);
-                addChild(sign, kWordZ);
-                const Size plate = sign->getContentSize();
-                // The word fills the sign, so that it reads at the cloud's size on the floor:
-                // drawn from the large font on every screen, whose strokes stay whole when the
-                // cloud is shrunk for a floor seen whole.
-                if (auto word = MultilineBitmapFontLabel::addToNode(
-                        *sign, "FIX", "Myriad_Pro_White_Bold_24.fnt",
-                        Point(plate.width / 2, plate.height / 2), 0,
-                        MultilineBitmapFontLabel::kCenter, kWordZ)) {
-                    const Size drawn = word->getContentSize();
-                    if (drawn.width > 0 && drawn.height > 0)
-                        word->setScale(std::min(0.8f * plate.width / drawn.width,
-                                                0.9f * plate.height / drawn.height));
-                }
-            }
-            // The coin and the price side by side, the pair centred under the sign.
-            auto price = MultilineBitmapFontLabel::labelWithStringFntFileWidthAlignment(
-                std::to_string(machine.repairPrice()),
-                font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"), 0,
-                MultilineBitmapFontLabel::kLeft);
-            auto coin = Sprite::createWithFile(resourceImage("coin_progress.png"));
-            if (price && coin) {
-                const float y = kPriceHeight * cloud.height;
-                const float gap = 2 * f;
-                coin->setScale(kPriceScale);
-                price->setScale(kPriceScale);
-                const float coinWide = coin->getContentSize().width * kPriceScale;
-                const float wide = coinWide + gap + price->getContentSize().width * kPriceScale;
-                const float left = kBodyMiddle * cloud.width - wide / 2;
-                coin->setPosition(Point(left + coinWide / 2, y));
-                addChild(coin, kWordZ);
-                // In ink on the white cloud, large enough to read at the cloud's size.
-                price->setColor(kInkText);
-                price->setAnchorPoint(Point(0, 0.5f));
-                price->setPosition(Point(left + coinWide + gap, y));
-                addChild(price, kWordZ);
-            }
+        case Machine::kBroken:
+            pulsing = buildBroken(machine);
             break;
-        }
-        case Machine::kRepairing: {
-            // The plain cloud, still: a repair under way asks nothing of the player. Its word
-            // over its bar, both on the cloud's white body, clear of its outline.
-            auto cloud = addButton("pop-up-cloud.png", &Machine::startRepairing);
-            text_ = "FIXING";
-            const Size size = cloud ? cloud->getContentSize() : Size();
-            if (auto word = MultilineBitmapFontLabel::addToNode(
-                    *this, "FIXING",
-                    font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
-                    Point(kFixingMiddle * size.width, kFixingHeight * size.height), 0,
-                    MultilineBitmapFontLabel::kCenter, kWordZ)) {
-                // In ink on the white cloud: the font's white is lost on it and on the wall.
-                word->setColor(kInkText);
-                word_ = word;
-            }
-            addBar(Point(0, kRepairBarHeight * size.height), Machine::kCloudZ,
-                   kRepairBarWidth * size.width);
+        case Machine::kRepairing:
+            buildRepairing();
             break;
-        }
         default:
             break;
     }
-    if (pulsing && (state != Machine::kProducing || neighbour)) pulse(*pulsing);
+    if (pulsing) pulse(*pulsing);
+}
+
+std::shared_ptr<Node> MachineCloud::buildIdle(Machine& machine) {
+    // The idle cloud shows what the machine makes.
+    auto record = machine.machineItemObject();
+    return addButton(idleCloudImage(record ? record->merchClass() : kMerchClassTops),
+                     &Machine::openMachineMenu);
+}
+
+std::shared_ptr<Node> MachineCloud::buildReady() {
+    auto cloud = addButton("pop-up-cloud-finished.png", &Machine::merchReady);
+    text_ = "READY";
+    // On the cloud itself, in ink on the cloud's gold, in the room above its tick: the clouds of
+    // the machines in front of this one are drawn over its lower corners, never over its top.
+    auto ready = MultilineBitmapFontLabel::addToNode(
+        *this, "READY", font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"),
+        Point(), 0, MultilineBitmapFontLabel::kCenter, kWordZ);
+    if (!ready || !cloud) return cloud;
+    ready->setColor(kInkText);
+    // Within the cloud's body between its bumps at the top, the tick under it.
+    const Size size = cloud->getContentSize();
+    ready->setPosition(Point(kBodyMiddle * size.width, kReadyHeight * size.height));
+    const Size drawn = ready->getContentSize();
+    if (drawn.width > 0 && drawn.height > 0)
+        ready->setScale(std::min({1.0f, kReadyWidth * size.width / drawn.width,
+                                  kReadyTall * size.height / drawn.height}));
+    return cloud;
+}
+
+std::shared_ptr<Node> MachineCloud::buildBroken(Machine& machine) {
+    auto pulsing = addButton("pop-up-cloud.png", &Machine::startRepairing);
+    text_ = "FIX";
+    // All of it in the cloud's body, above its tail and clear of its bumps: the red sign bearing
+    // its word over the middle, the price in coins under it. The clouds of the machines beside
+    // this one reach only the cloud's lower corners.
+    const Size cloud = pulsing ? pulsing->getContentSize() : Size();
+    if (auto sign = Sprite::createWithFile(resourceImage("fix_button.png"))) {
+        sign->setPosition(Point(kBodyMiddle * cloud.width, kSignHeight * cloud.height));
+        // Over half the cloud's width: its word reads where the floor is seen whole and the
+        // cloud is drawn small.
+        if (sign->getContentSize().width > 0)
+            sign->setScale(kSignWidth * cloud.width / sign->getContentSize().width);
+        addChild(sign, kWordZ);
+        const Size plate = sign->getContentSize();
+        // The word fills the sign, so that it reads at the cloud's size on the floor: drawn from
+        // the large font on every screen, whose strokes stay whole when the cloud is shrunk for
+        // a floor seen whole.
+        if (auto word =
+                MultilineBitmapFontLabel::addToNode(*sign, "FIX", "Myriad_Pro_White_Bold_24.fnt",
+                                                    Point(plate.width / 2, plate.height / 2), 0,
+                                                    MultilineBitmapFontLabel::kCenter, kWordZ)) {
+            const Size drawn = word->getContentSize();
+            if (drawn.width > 0 && drawn.height > 0)
+                word->setScale(
+                    std::min(0.8f * plate.width / drawn.width, 0.9f * plate.height / drawn.height));
+        }
+    }
+    // The coin and the price side by side, the pair centred under the sign.
+    auto price = MultilineBitmapFontLabel::labelWithStringFntFileWidthAlignment(
+        std::to_string(machine.repairPrice()),
+        font("Cooper_Std_White_Regular_18.fnt", "Cooper_Std_White_Regular_36.fnt"), 0,
+        MultilineBitmapFontLabel::kLeft);
+    auto coin = Sprite::createWithFile(resourceImage("coin_progress.png"));
+    if (!price || !coin) return pulsing;
+    const float y = kPriceHeight * cloud.height;
+    const float gap = 2 * ScreenProfile::getFontScaleFactor();
+    coin->setScale(kPriceScale);
+    price->setScale(kPriceScale);
+    const float coinWide = coin->getContentSize().width * kPriceScale;
+    const float wide = coinWide + gap + price->getContentSize().width * kPriceScale;
+    const float left = kBodyMiddle * cloud.width - wide / 2;
+    coin->setPosition(Point(left + coinWide / 2, y));
+    addChild(coin, kWordZ);
+    // In ink on the white cloud, large enough to read at the cloud's size.
+    price->setColor(kInkText);
+    price->setAnchorPoint(Point(0, 0.5f));
+    price->setPosition(Point(left + coinWide + gap, y));
+    addChild(price, kWordZ);
+    return pulsing;
+}
+
+void MachineCloud::buildRepairing() {
+    // The plain cloud, still: a repair under way asks nothing of the player. Its word over its
+    // bar, both on the cloud's white body, clear of its outline.
+    auto cloud = addButton("pop-up-cloud.png", &Machine::startRepairing);
+    text_ = "FIXING";
+    const Size size = cloud ? cloud->getContentSize() : Size();
+    if (auto word = MultilineBitmapFontLabel::addToNode(
+            *this, "FIXING", font("Myriad_Pro_White_Bold_12.fnt", "Myriad_Pro_White_Bold_24.fnt"),
+            Point(kFixingMiddle * size.width, kFixingHeight * size.height), 0,
+            MultilineBitmapFontLabel::kCenter, kWordZ)) {
+        // In ink on the white cloud: the font's white is lost on it and on the wall.
+        word->setColor(kInkText);
+        word_ = word;
+    }
+    addBar(Point(0, kRepairBarHeight * size.height), Machine::kCloudZ,
+           kRepairBarWidth * size.width);
 }
 
 void MachineCloud::followZoom(float zoom) {
@@ -356,11 +376,6 @@ bool MachineCloud::drawsAt(Point worldPoint) const {
 
 namespace {
 
-bool boxesOverlap(const Rect& a, const Rect& b) {
-    return std::min(a.maxX(), b.maxX()) > std::max(a.minX(), b.minX()) &&
-           std::min(a.maxY(), b.maxY()) > std::max(a.minY(), b.minY());
-}
-
 float overlapArea(const Rect& a, const Rect& b) {
     const float wide = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
     const float tall = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
@@ -385,6 +400,10 @@ Rect movedBy(Rect r, Point by) {
     return r;
 }
 
+Rect scaledBy(const Rect& r, float by) {
+    return Rect(r.origin.x * by, r.origin.y * by, r.size.width * by, r.size.height * by);
+}
+
 Rect grownBy(const Rect& r, float by) {
     return Rect(r.origin - Point(by, by), Size(r.size.width + 2 * by, r.size.height + 2 * by));
 }
@@ -392,9 +411,9 @@ Rect grownBy(const Rect& r, float by) {
 std::uint64_t layOutsSoFar = 0;
 
 // The cloud's home stands this part of its picture's height above its machine's drawn top:
-// the tip of the picture's tail just reaches the top, and the cloud hides little of the machines.
+// the tip of the tail under its middle just reaches the top.
 constexpr float kHomeLift = 0.48f;
-// The highest a cloud's middle stands: two clouds above its machine's top.
+// The highest a cloud stands: two clouds above its home.
 constexpr float kHighestInClouds = 2.0f;
 // The heights a cloud may take in its column, this many to a cloud's height.
 constexpr int kStepsPerCloud = 8;
@@ -414,17 +433,36 @@ Size cloudPictureSize() {
     return size;
 }
 
-// Every cloud's footprint: the bands its picture draws at its pulse's largest, in the cloud's
-// own points about its origin. All of a cloud's words, signs and bars lie within them.
-std::vector<Rect> footprintBands() {
+// What a cloud takes of the screen and what it says there, in its own points about its middle
+// at its pulse's largest, and how far its foot (its tail's tip, a bar's lower edge) lies below
+// its middle. A cloud takes the bands its picture draws and says what it says (its word, sign,
+// price and bar, or the picture of what its machine makes) across the middle of its body; a bar
+// alone takes and says only itself. Every cloud is taken at the size of the largest, whatever
+// it shows, so that a machine changing between its clouds moves no other.
+struct Shape {
+    std::vector<Rect> takes;
+    Rect says;
+    float foot = 0;
+};
+
+Shape cloudShape() {
     const Size size = cloudPictureSize();
     const float w = size.width * kPulseLargest, h = size.height * kPulseLargest;
-    std::vector<Rect> bands;
+    Shape shape;
     for (const Band& band : kCloudBands) {
-        bands.emplace_back(-w / 2 + band.left * w, h / 2 - band.bottom * h,
-                           (band.right - band.left) * w, (band.bottom - band.top) * h);
+        shape.takes.emplace_back(-w / 2 + band.left * w, h / 2 - band.bottom * h,
+                                 (band.right - band.left) * w, (band.bottom - band.top) * h);
     }
-    return bands;
+    shape.says = Rect(kSaysLeft * w, kSaysBottom * h, kSaysWidth * w, kSaysHeight * h);
+    shape.foot = kHomeLift * size.height;
+    return shape;
+}
+
+// A bar alone is `bar` large (a cloud: none).
+Shape shapeOf(Size bar) {
+    if (bar.width <= 0 || bar.height <= 0) return cloudShape();
+    const Rect box(-bar.width / 2, -bar.height / 2, bar.width, bar.height);
+    return Shape{{box}, box, bar.height / 2};
 }
 
 // A raised cloud's stem: white puffs on dark rims straight down its machine's column from the
@@ -440,8 +478,8 @@ constexpr int kStemZ = -1;
 constexpr float kPuffStep = 0.8f;
 constexpr int kMostPuffs = 24;
 
-// A cloud whose picture's foot (its tail's tip) stands no more than this above its machine's
-// top (screen points) touches it: no stem.
+// A cloud whose foot stands no more than this above its machine's top (screen points) touches
+// it: no stem.
 constexpr float kTouches = 1.0f;
 
 // The height of a puff's picture for its width.
@@ -455,56 +493,70 @@ float stemPuffWidth(float cloudWidth) {
     return std::max(kLeastStemPuff, kStemShare * cloudWidth);
 }
 
-// The box a stem takes on the screen, from a cloud whose home is `home` and which stands
-// `lift` above it, down to its machine's top `top`; none while the cloud is not raised.
-std::optional<Rect> stemBox(Point top, Point home, float lift, float pictureHeight,
-                            float puffWidth) {
-    const float foot = home.y + lift - pictureHeight / 2;
-    if (foot <= top.y + kTouches) return std::nullopt;
-    const float wide = puffWidth * kPuffRim;
-    return Rect(top.x - wide / 2, top.y - wide * puffAspect() / 2, wide, foot - top.y);
-}
+// A stem on the screen, from its machine's top up to its cloud's foot: as many puffs as touch
+// over that height (none when the cloud reaches its machine), each `wide` with its rim, the
+// highest just under the foot (the tail would hide one on it), `reach` above the lowest.
+struct Stem {
+    Point top;
+    float reach = 0;
+    float wide = 0;
+    int puffs = 0;
 
-// How a floor's clouds stand in their columns, from the floor alone (where its machines stand
-// and the zoom it opens at), never from the view: one after another, each cloud takes the
-// nearest height (home, then up, then down in front of its machine) at which it and its stem
-// meet no cloud or stem placed before it; where none is clear, the height where they meet
-// least.
-struct Column {
-    Point top;    // the machine's drawn top
-    Point home;   // the cloud's home
-    float sink;   // how far below its home the cloud may go
-    float climb;  // how far above it
+    Stem(Point machineTop, float foot, float puffWidth)
+        : top(machineTop), wide(puffWidth * kPuffRim) {
+        const float height = foot - machineTop.y, tall = wide * puffAspect();
+        if (height <= kTouches) return;
+        reach = height - std::min(tall / 2, height / 2);
+        puffs = std::min(kMostPuffs, int(std::ceil(reach / (kPuffStep * tall))) + 1);
+    }
+    Point puff(int k) const {
+        return top + Point(0, reach * float(k) / float(std::max(1, puffs - 1)));
+    }
+    Rect box() const {
+        const float tall = wide * puffAspect();
+        return Rect(top.x - wide / 2, top.y - tall / 2, wide, reach + tall);
+    }
 };
 
-// One pass of the tiers, the clouds taken in `order`: each at the first height clear of those
-// placed before it, else where it meets them least. `met` is what they meet in all.
-std::vector<float> tiersInOrder(const std::vector<Column>& columns, const std::vector<Rect>& bands,
-                                float unit, float pictureHeight, float puffWidth,
-                                const std::vector<std::size_t>& order, float& met) {
+// A cloud's column on the screen at one scale: where it may stand and what it takes there.
+struct Column {
+    Point top;     // the machine's drawn top
+    Point home;    // the cloud's middle at home
+    float foot;    // its foot below its middle
+    float lowest;  // the lowest its middle goes: the bottom of its machine's picture
+    float climb;   // how far above home it goes: two clouds
+    std::vector<Rect> takes;
+    Rect says;
+
+    Column(Point machineTop, float bottom, const Shape& shape, float scale)
+        : top(machineTop),
+          home(machineTop + Point(0, shape.foot * scale)),
+          foot(shape.foot * scale),
+          lowest(bottom),
+          climb(kHighestInClouds * cloudPictureSize().height * scale),
+          says(scaledBy(shape.says, scale)) {
+        for (const Rect& r : shape.takes) takes.push_back(scaledBy(r, scale));
+    }
+};
+
+// Each cloud's lift above its home, from the floor alone: the front machine's cloud first (the
+// last drawn), each at the lowest whole step up its column at which what it says meets nothing
+// placed before it (a cloud, a stem), else where it meets least. Those behind are drawn under
+// those in front, so what a cloud takes may lie over the clouds placed after it.
+std::vector<float> liftsFor(const std::vector<Column>& columns, float step, float puffWidth) {
     std::vector<float> lifts(columns.size(), 0.0f);
     std::vector<Rect> placed;
-    auto footprint = [&](const Column& c, float lift) {
-        std::vector<Rect> boxes;
-        for (const Rect& band : bands) boxes.push_back(movedBy(band, c.home + Point(0, lift)));
-        if (auto stem = stemBox(c.top, c.home, lift, pictureHeight, puffWidth))
-            boxes.push_back(*stem);
-        return boxes;
-    };
-    const float step = unit / kStepsPerCloud;
-    met = 0;
-    for (const std::size_t n : order) {
+    for (std::size_t n = columns.size(); n-- > 0;) {
         const Column& c = columns[n];
-        std::vector<float> heights{0.0f};
-        for (float up = step; up <= c.climb; up += step) heights.push_back(std::round(up));
-        for (float down = step; down <= c.sink; down += step) heights.push_back(-std::round(down));
+        // A step of nothing (a floor not drawn yet) leaves every cloud home.
+        const int steps = step > 0 ? int(c.climb / step) : 0;
         float best = 0, least = -1;
-        for (const float lift : heights) {
+        for (int k = 0; k <= steps; ++k) {
+            const float lift = std::round(float(k) * step * 8) / 8;
+            const Rect says = grownBy(movedBy(c.says, c.home + Point(0, lift)),
+                                      kClearance + kSaysMargin * c.says.size.width);
             float meets = 0;
-            for (const Rect& mine : footprint(c, lift)) {
-                const Rect apart = grownBy(mine, kClearance);
-                for (const Rect& other : placed) meets += overlapArea(apart, other);
-            }
+            for (const Rect& other : placed) meets += overlapArea(says, other);
             if (least < 0 || meets < least) {
                 least = meets;
                 best = lift;
@@ -512,71 +564,34 @@ std::vector<float> tiersInOrder(const std::vector<Column>& columns, const std::v
             if (meets <= 0) break;
         }
         lifts[n] = best;
-        met += least;
-        for (const Rect& r : footprint(c, best)) placed.push_back(r);
+        for (const Rect& r : c.takes) placed.push_back(movedBy(r, c.home + Point(0, best)));
+        if (const Stem stem(c.top, c.home.y + best - c.foot, puffWidth); stem.puffs > 0)
+            placed.push_back(stem.box());
     }
     return lifts;
 }
 
-// The front machine's cloud first, which nothing is drawn over, and the others rise behind it;
-// where that leaves clouds or stems meeting (a block of machines, whose front cloud hides the
-// tops behind it), the back machine's first, the front ones going down in front of their
-// machines, if they meet less so.
-std::vector<float> findTiers(const std::vector<Column>& columns, const std::vector<Rect>& bands,
-                             float unit, float pictureHeight, float puffWidth) {
-    std::vector<std::size_t> order(columns.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
-    float frontFirst = 0, backFirst = 0;
-    std::vector<float> lifts =
-        tiersInOrder(columns, bands, unit, pictureHeight, puffWidth, order, frontFirst);
-    if (frontFirst <= 0) return lifts;
-    std::reverse(order.begin(), order.end());
-    std::vector<float> other =
-        tiersInOrder(columns, bands, unit, pictureHeight, puffWidth, order, backFirst);
-    return backFirst < frontFirst ? other : lifts;
-}
-
-// The top bar's (or the screen's) lowest edge: a cloud whose footprint reaches above it is
-// pushed down its column. Only the pieces at the screen's top count: nothing on a side or at
-// the bottom moves a cloud.
-constexpr float kAtTheTop = 8.0f;
-
-float ceilingOf(const MachineCloud::Room& room) {
-    const Rect& screen = room.screen;
-    float ceiling = screen.maxY();
-    for (const Rect& piece : room.hud) {
-        if (boxesOverlap(piece, screen) && screen.maxY() - piece.maxY() <= kAtTheTop)
-            ceiling = std::min(ceiling, piece.minY());
-    }
-    return ceiling - kClearance;
-}
-
-// How far the top bar pushes each cloud (its footprint `boxes` at its tier on the screen) down
-// its column, no further than `most`, and no further than a cloud under it has gone: one
-// that cannot go down further holds back those above it, which stay under the bar rather than
-// on another cloud: ownership first, then the other clouds, then the HUD. Each push follows
-// the view without a jump.
-std::vector<float> pushesDown(const std::vector<Rect>& boxes, const std::vector<float>& most,
-                              float ceiling) {
-    std::vector<std::size_t> lowFirst(boxes.size());
-    for (std::size_t i = 0; i < lowFirst.size(); ++i) lowFirst[i] = i;
-    std::stable_sort(lowFirst.begin(), lowFirst.end(), [&](std::size_t a, std::size_t b) {
-        return boxes[a].minY() < boxes[b].minY();
-    });
-    std::vector<float> down(boxes.size(), 0.0f);
-    for (std::size_t n = 0; n < lowFirst.size(); ++n) {
-        const std::size_t i = lowFirst[n];
-        float cap = most[i];
-        for (std::size_t m = 0; m < n; ++m) {
-            const std::size_t k = lowFirst[m];
-            const bool sideBySide = std::min(boxes[i].maxX(), boxes[k].maxX()) >
-                                    std::max(boxes[i].minX(), boxes[k].minX());
-            const float gap = boxes[i].minY() - boxes[k].maxY() - kClearance;
-            if (sideBySide && gap >= 0) cap = std::min(cap, gap + down[k]);
+// How far the HUD pushes a cloud down its column: what it says (`says`, on the screen where it
+// stands unpushed) goes under every piece of the screen's upper half, no further than `most`,
+// and stops on the pieces of its lower half. A piece of the upper half holds all of the screen
+// above it: a cloud is never kept between it and the top, to drop past it with a jump when the
+// view moves. Beside a piece its lower edge goes on a little, rising a point for each point
+// out, as far out as what the cloud says is tall: a cloud coming in under a side piece starts
+// down as the piece comes near.
+float pushDown(const Rect& says, const std::vector<Rect>& pieces, float middle, float most) {
+    const float shoulder = says.size.height;
+    float need = 0, room = most;
+    for (const Rect& piece : pieces) {
+        const float out = std::max(piece.minX() - says.maxX(), says.minX() - piece.maxX());
+        if (piece.minY() + piece.size.height / 2 >= middle) {
+            if (out < shoulder)
+                need =
+                    std::max(need, says.maxY() + kClearance - piece.minY() - std::max(0.0f, out));
+        } else if (out < 0) {
+            room = std::min(room, std::max(0.0f, says.minY() - kClearance - piece.maxY()));
         }
-        down[i] = std::clamp(boxes[i].maxY() - ceiling, 0.0f, std::max(0.0f, cap));
     }
-    return down;
+    return std::max(0.0f, std::min(need, room));
 }
 
 }  // namespace
@@ -585,36 +600,30 @@ std::uint64_t MachineCloud::layOuts() {
     return layOutsSoFar;
 }
 
-void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& room,
-                          Tiers& tiers) {
-    ++layOutsSoFar;
-    if (clouds.empty()) return;
-    const float pixels = Director::get().getContentScaleFactor();
-    // Every cloud's column on the screen, at the clouds' size there.
-    const std::vector<Rect> ownBands = footprintBands();
-    const Size picture = cloudPictureSize();
-    // The tiers are found for the zoom the floor opens at, from where the machines stand
-    // against one another and the clouds' size there: the same whatever the view, and kept
-    // through a pinch, each cloud as many of its own heights above its home at every zoom.
-    StoreViewService& view = GameServices::get().storeView();
-    const float zoom = view.zoom(), opening = view.openingZoom();
+struct MachineCloud::Sighting {
+    std::vector<Point> tops;     // each machine's drawn top on the screen
+    std::vector<float> bottoms;  // the bottom of each machine's picture there
+    std::vector<Size> bars;      // each bar alone's size in its cloud's points (a cloud: none)
+    float scale = 0;             // a cloud's scale on the screen
+    Tiers floor;                 // the floor alone, its lifts not found yet
+};
+
+MachineCloud::Sighting MachineCloud::sight(const std::vector<MachineCloud*>& clouds,
+                                           const Room& room) {
+    const float zoom = room.zoom, opening = room.openingZoom > 0 ? room.openingZoom : zoom;
     const float apart = zoom > 0 && opening > 0 ? opening / zoom : 1.0f;
-    std::vector<Column> columns;
-    // Each machine's top and the foot of its picture on the floor (the view left out), and how
-    // many points of the screen a point of the floor takes at the zoom the floor opens at.
-    std::vector<Point> onFloor;
-    std::vector<float> machineTall;
-    float scale = 0, openingScale = 0, floorToScreen = 0;
-    for (MachineCloud* cloud : clouds) {
+    Sighting seen;
+    float floorToScreen = 0;
+    Point first;
+    for (MachineCloud* c : clouds) {
         // At the zoom's size now, though the floor has not stepped since the zoom changed.
-        if (zoom > 0 && cloud->getScale() != scaleAtZoom(zoom)) cloud->followZoom(zoom);
-        const Node* parent = cloud->getParent();
+        if (zoom > 0 && c->getScale() != scaleAtZoom(zoom)) c->followZoom(zoom);
+        const Node* parent = c->getParent();
         const AffineTransform up = parent ? parent->nodeToWorldTransform() : AffineTransform();
-        const Point onPicture = cloud->anchorOnPicture();
-        const Point top = up.apply(onPicture);
+        const Point onPicture = c->anchorOnPicture();
         // Up from the picture to the floor the machine stands on.
         AffineTransform toFloor;
-        const auto machine = cloud->machine_.lock();
+        const auto machine = c->machine_.lock();
         const Node* floor = parent;
         for (const Node* n = parent; n && machine && n != machine->getParent();
              n = n->getParent()) {
@@ -622,78 +631,72 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
             floor = n->getParent();
         }
         const Point floorTop = toFloor.apply(onPicture);
-        const Point floorBottom = toFloor.apply(Point(onPicture.x, cloud->pictureBottom_));
-        if (columns.empty()) {
-            scale = std::hypot(up.a, up.b) * cloud->getScale();
-            openingScale =
+        const float floorBottom = toFloor.apply(Point(onPicture.x, c->pictureBottom_)).y;
+        if (seen.tops.empty()) {
+            seen.scale = std::hypot(up.a, up.b) * c->getScale();
+            seen.floor.scale =
                 std::round(std::hypot(up.a, up.b) * apart *
-                           (opening > 0 ? scaleAtZoom(opening) : cloud->getScale()) * 4096) /
+                           (opening > 0 ? scaleAtZoom(opening) : c->getScale()) * 4096) /
                 4096;
-            const AffineTransform seen = floor ? floor->nodeToWorldTransform() : AffineTransform();
-            floorToScreen = std::hypot(seen.a, seen.b) * apart;
+            const AffineTransform shown = floor ? floor->nodeToWorldTransform() : AffineTransform();
+            floorToScreen = std::hypot(shown.a, shown.b) * apart;
+            first = floorTop;
         }
-        columns.push_back({top, top + Point(0, kHomeLift * picture.height * scale), 0, 0});
-        onFloor.push_back(floorTop);
-        machineTall.push_back(std::max(0.0f, floorTop.y - floorBottom.y));
+        seen.tops.push_back(up.apply(onPicture));
+        seen.bottoms.push_back(up.apply(Point(onPicture.x, c->pictureBottom_)).y);
+        // On the floor, at the opening zoom's screen points, to an eighth of a point: the tiers
+        // stay found while the floor does not change.
+        const Point d = (floorTop - first) * floorToScreen;
+        seen.floor.anchors.emplace_back(std::round(d.x * 8) / 8, std::round(d.y * 8) / 8);
+        seen.floor.tall.push_back(std::round((floorTop.y - floorBottom) * floorToScreen * 8) / 8);
+        seen.floor.bars.push_back(c->barOnly_);
+        seen.bars.push_back(c->barOnly_ ? c->barSize_ : Size());
     }
-    auto columnOf = [&](Point top, float tall, float cloudScale) {
-        const float height = picture.height * cloudScale, unit = height * kPulseLargest;
-        const Point home = top + Point(0, kHomeLift * height);
-        return Column{top, home, std::max(0.0f, kHomeLift * height + tall),
-                      std::max(0.0f, kHighestInClouds * unit - kHomeLift * height)};
-    };
-    std::vector<Point> relative;
-    for (const Point& top : onFloor) {
-        const Point d = top - onFloor.front();
-        relative.emplace_back(std::round(d.x * floorToScreen * 8) / 8,
-                              std::round(d.y * floorToScreen * 8) / 8);
-    }
-    if (relative != tiers.anchors || openingScale != tiers.scale ||
-        tiers.lifts.size() != clouds.size()) {
-        std::vector<Column> fromTheFloor;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            Column c = columnOf(relative[i], machineTall[i] * floorToScreen, openingScale);
-            c.sink = std::round(c.sink * 8) / 8;
-            c.climb = std::round(c.climb * 8) / 8;
-            fromTheFloor.push_back(c);
-        }
-        std::vector<Rect> bands;
-        for (const Rect& band : ownBands) {
-            bands.emplace_back(band.origin.x * openingScale, band.origin.y * openingScale,
-                               band.size.width * openingScale, band.size.height * openingScale);
-        }
-        const float height = picture.height * openingScale;
-        tiers.lifts = findTiers(fromTheFloor, bands, height * kPulseLargest, height,
-                                stemPuffWidth(picture.width * openingScale));
-        tiers.anchors = std::move(relative);
-        tiers.scale = openingScale;
-    }
-    // At the zoom shown: each tier as many cloud heights up, within its column; the top bar
-    // pushes clouds down their columns.
-    std::vector<Rect> boxes;
-    std::vector<float> lifts, most;
-    for (std::size_t i = 0; i < clouds.size(); ++i) {
-        columns[i] = columnOf(columns[i].top, machineTall[i] * floorToScreen / apart, scale);
-        const float lift = std::clamp(tiers.scale > 0 ? tiers.lifts[i] * scale / tiers.scale : 0.0f,
-                                      -columns[i].sink, columns[i].climb);
-        lifts.push_back(lift);
-        std::vector<Rect> at;
-        for (const Rect& band : ownBands) {
-            at.emplace_back(columns[i].home.x + band.origin.x * scale,
-                            columns[i].home.y + lift + band.origin.y * scale,
-                            band.size.width * scale, band.size.height * scale);
-        }
-        boxes.push_back(boxAround(at));
-        most.push_back(std::max(0.0f, lift + columns[i].sink));
-    }
-    const std::vector<float> down = pushesDown(boxes, most, ceilingOf(room));
-    // Every cloud to its place, on a whole pixel of the screen: small words drawn a part of a
-    // pixel off lose their thin strokes.
-    const float height = picture.height * scale;
-    const float puffWidth = stemPuffWidth(picture.width * scale);
+    return seen;
+}
+
+void MachineCloud::findTiers(const Sighting& seen, Tiers& tiers) {
+    const Tiers& floor = seen.floor;
+    if (floor.anchors == tiers.anchors && floor.tall == tiers.tall && floor.bars == tiers.bars &&
+        floor.scale == tiers.scale && tiers.lifts.size() == floor.anchors.size())
+        return;
+    tiers = floor;
+    const float scale = floor.scale;
+    std::vector<Column> columns;
+    for (std::size_t i = 0; i < floor.anchors.size(); ++i)
+        columns.emplace_back(floor.anchors[i], floor.anchors[i].y - floor.tall[i],
+                             shapeOf(seen.bars[i]), scale);
+    const Size picture = cloudPictureSize();
+    tiers.lifts = liftsFor(columns, picture.height * kPulseLargest * scale / kStepsPerCloud,
+                           stemPuffWidth(picture.width * scale));
+}
+
+void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& room,
+                          Tiers& tiers) {
+    ++layOutsSoFar;
+    if (clouds.empty()) return;
+    const Sighting seen = sight(clouds, room);
+    findTiers(seen, tiers);
+    // Every piece of the HUD, and the screen's top: what a cloud says is pushed down clear.
+    std::vector<Rect> pieces = room.hud;
+    const Rect& screen = room.screen;
+    pieces.emplace_back(screen.minX() - screen.size.width, screen.maxY(), 3 * screen.size.width,
+                        screen.size.height);
+    const float pixels = Director::get().getContentScaleFactor();
+    const float puffWidth = stemPuffWidth(cloudPictureSize().width * seen.scale);
     for (std::size_t i = 0; i < clouds.size(); ++i) {
         MachineCloud& cloud = *clouds[i];
-        const Point want = columns[i].home + Point(0, lifts[i] - down[i]);
+        const Column c(seen.tops[i], seen.bottoms[i], shapeOf(seen.bars[i]), seen.scale);
+        // Each tier as many of its own heights up at the zoom shown.
+        const float lift = std::clamp(
+            tiers.scale > 0 ? tiers.lifts[i] * seen.scale / tiers.scale : 0.0f, 0.0f, c.climb);
+        Point want = c.home + Point(0, lift);
+        const float down =
+            pushDown(movedBy(c.says, want), pieces, screen.minY() + screen.size.height / 2,
+                     std::max(0.0f, want.y - c.lowest));
+        want.y -= down;
+        // On a whole pixel of the screen: small words drawn a part of a pixel off lose their
+        // thin strokes.
         const Point at(std::round(want.x * pixels) / pixels, std::round(want.y * pixels) / pixels);
         if (const Node* parent = cloud.getParent()) {
             const Point there = parent->convertToNodeSpace(at);
@@ -701,43 +704,42 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
                 1e-4f)
                 cloud.setPosition(there);
         }
-        cloud.offHome_ = at - columns[i].home;
-        cloud.growStem(columns[i].top, at, height, puffWidth);
+        cloud.offHome_ = at - c.home;
+        // Pushed by the HUD, over the clouds it meets there.
+        cloud.setDrawnLastOver(down > 0);
+        // Up to the foot of the cloud at its pulse's largest: its tail hides no puff.
+        cloud.growStem(c.top, at.y - c.foot * (cloud.barOnly_ ? 1 : kPulseLargest), puffWidth);
     }
 }
 
-void MachineCloud::growStem(Point top, Point at, float pictureHeight, float puffWidth) {
-    // The puffs from the machine's top up to the cloud's foot, on the screen.
-    std::vector<Point> puffs;
-    const float foot = at.y - pictureHeight / 2;
-    const float rimHeight = puffWidth * kPuffRim * puffAspect();
-    if (foot > top.y + kTouches) {
-        const float reach = foot - top.y;
-        const int count = std::min(kMostPuffs, int(std::ceil(reach / (kPuffStep * rimHeight))) + 1);
-        for (int k = 0; k < count; ++k)
-            puffs.emplace_back(top.x, top.y + reach * float(k) / float(std::max(1, count - 1)));
-    }
-    if (puffs.empty() && stem_.empty()) return;
-    const float key = puffs.empty() ? 0.0f : std::round((foot - top.y) * 8) / 8 + puffWidth;
-    if (key == stemFor_ && puffs.size() * 2 == stem_.size()) return;
-    stemFor_ = key;
-    for (const auto& puff : stem_) puff->removeFromParent();
-    stem_.clear();
+void MachineCloud::growStem(Point top, float foot, float puffWidth) {
+    const Stem stem(top, foot, puffWidth);
+    const std::size_t want = 2 * std::size_t(stem.puffs);
+    if (want == 0 && stem_.empty()) return;
     const AffineTransform toWorld = nodeToWorldTransform();
     const float scale = std::hypot(toWorld.a, toWorld.b);
+    const std::array<float, 3> key{std::round(stem.reach * 8) / 8, puffWidth, scale};
+    if (key == stemFor_ && want == stem_.size()) return;
+    stemFor_ = key;
+    // The puffs there already are moved: a pinch reshapes the stem at every frame.
+    while (stem_.size() > want) {
+        stem_.back()->removeFromParent();
+        stem_.pop_back();
+    }
+    while (stem_.size() < want) {
+        const bool rim = stem_.size() % 2 == 0;
+        auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
+        if (!puff || puff->getContentSize().width <= 0) return;
+        if (rim) puff->setColor(kPuffRimColor);
+        addChild(puff, rim ? kStemZ - 1 : kStemZ);
+        stem_.push_back(std::move(puff));
+    }
     if (scale <= 0) return;
-    for (const Point& p : puffs) {
-        const Point here = convertToNodeSpace(p);
-        for (const bool rim : {true, false}) {
-            auto puff = Sprite::createWithFile(resourceImage("pop-up-cloud.png"));
-            if (!puff || puff->getContentSize().width <= 0) continue;
-            puff->setScale((rim ? kPuffRim : 1.0f) * puffWidth /
-                           (puff->getContentSize().width * scale));
-            puff->setPosition(here);
-            if (rim) puff->setColor(kPuffRimColor);
-            addChild(puff, rim ? kStemZ - 1 : kStemZ);
-            stem_.push_back(std::move(puff));
-        }
+    for (std::size_t n = 0; n < stem_.size(); ++n) {
+        Node& puff = *stem_[n];
+        const bool rim = n % 2 == 0;
+        puff.setScale((rim ? kPuffRim : 1.0f) * puffWidth / (puff.getContentSize().width * scale));
+        puff.setPosition(convertToNodeSpace(stem.puff(int(n / 2))));
     }
 }
 
@@ -791,15 +793,6 @@ std::shared_ptr<Node> MachineCloud::addButton(const char* image, void (Machine::
     return button;
 }
 
-std::shared_ptr<MultilineBitmapFontLabel> MachineCloud::addLabel(const std::string& text,
-                                                                 const std::string& fnt, Point at,
-                                                                 float width, int alignment) {
-    const float f = ScreenProfile::getFontScaleFactor();
-    const float e = ScreenProfile::getEnlargingScaleFactor();
-    return MultilineBitmapFontLabel::addToNode(*this, text, fnt, Point(at.x * f, at.y * f),
-                                               width * e, alignment, 10);
-}
-
 void MachineCloud::addBar(Point at, int z, float width) {
     auto background = Sprite::createWithFile(resourceImage("repair_progress_background.png"));
     // Narrowed to `width` (none: the bar's own), the bar and its frame alike.
@@ -812,6 +805,13 @@ void MachineCloud::addBar(Point at, int z, float width) {
         addChild(background);
     }
     timer_ = ProgressTimer::progressWithFile(resourceImage("repair_progress.png"));
+    // What the bar draws, its frame with it, in the cloud's points.
+    for (const Node* part :
+         {static_cast<const Node*>(background.get()), static_cast<const Node*>(timer_.get())}) {
+        if (!part) continue;
+        barSize_.width = std::max(barSize_.width, part->getContentSize().width * scale);
+        barSize_.height = std::max(barSize_.height, part->getContentSize().height * scale);
+    }
     if (timer_) {
         timer_->setType(ProgressTimer::Type::HorizontalBarLR);
         timer_->setPercentage(0);

@@ -6,6 +6,7 @@
 // machine, which the store view takes (Machine::cloudHolds); its button still names the machine's
 // call through a weak reference, so an activation after the machine has gone does nothing.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,39 +52,41 @@ public:
     // The scale of a cloud over a floor object at the view's zoom (a pet's cloud too).
     static float scaleAtZoom(float zoom);
 
-    // The screen and the HUD's fixed bars and buttons, in screen points: the top bar (the
-    // pieces at the screen's top) pushes clouds down their columns; nothing else on the HUD
-    // moves one (a tooltip or a pop-up passes over the clouds).
+    // The screen and every piece of the HUD over the floor at its largest, in screen points,
+    // the store view's zoom and the zoom it opens the floor at (none: the clouds' own).
     struct Room {
         Rect screen;
         std::vector<Rect> hud;
+        float zoom = 0;
+        float openingZoom = 0;
         bool operator==(const Room&) const = default;
     };
-    // How high each cloud of a floor stands above its home (its machine's drawn top), in screen
-    // points at the zoom the floor opens at: found from where the machines stand alone, so the
-    // same wherever the view is and whatever the zoom, and kept until those change.
+    // How high each cloud of a floor stands above its home, in screen points at the zoom the
+    // floor opens at: found from where the machines stand alone (each machine's top against the
+    // first one's, how tall its picture is, whether its cloud is a bar alone), so the same
+    // wherever the view is and whatever the zoom, and kept until those change.
     struct Tiers {
-        std::vector<Point> anchors;  // each machine's top against the first one's
-        float scale = 0;             // a cloud's scale on the screen at the opening zoom
+        std::vector<Point> anchors;
+        std::vector<float> tall;
+        std::vector<bool> bars;
+        float scale = 0;  // a cloud's scale on the screen at the opening zoom
         std::vector<float> lifts;
     };
     // Lays out the clouds of one floor's machines, given in the order they are drawn (each over
-    // those before it). A cloud belongs to its machine first, is clear of the other clouds
-    // next, and clear of the HUD last:
+    // those before it). A cloud belongs to its machine first, is in sight next, and clear of the
+    // other clouds last:
     // - Each cloud stands in its machine's column: its middle straight over the machine's drawn
-    //   top, never lower than the bottom of the machine's picture and never more than two clouds
-    //   above its top. Its home is where the tail of its picture reaches the top.
-    // - Tiers, from the floor alone at the zoom it opens at: one cloud after another (from the
-    //   front machine back, or from the back where that leaves fewer meeting), a cloud that
-    //   would meet one placed before it (or its stem) takes the nearest height in its column
-    //   clear of them, up first, then down in front of its machine. Every cloud is taken at the
-    //   size of the largest cloud, whatever it shows now, so that a machine changing state moves
-    //   no other cloud. At any zoom each keeps its tier in its own heights.
-    // - The view's part: the top bar pushes a cloud down its column as far as the column
-    //   allows; nothing brings one in from a side. A cloud whose machine goes under the HUD or
-    //   off the screen goes with it.
-    // A raised cloud stands on a stem of puffs down to its machine's top.
-    // `tiers` keeps the floor's tiers from the layout before.
+    //   top, at home (the tip of the tail under its middle on the top; a bar alone just on it)
+    //   or up by whole steps, at most two clouds above the top, on a stem of puffs down to it.
+    // - Its height comes from the floor alone at the zoom it opens at: the front machine's cloud
+    //   first, each takes the lowest height at which what it says (its word, sign and bar)
+    //   meets no cloud or stem placed before it, else the one where it meets least. The clouds
+    //   are drawn front over back. At any zoom each keeps its height in its own heights.
+    // - The view's part: every piece of the HUD pushes a cloud down its column until what it
+    //   says is clear, onto its own machine if it must, never lower than the bottom of its
+    //   machine's picture; a pushed cloud is drawn over the clouds it meets. A cloud whose
+    //   machine goes under the HUD or off the screen goes with it.
+    // `tiers` keeps the floor's heights from the layout before.
     static void layOut(const std::vector<MachineCloud*>& clouds, const Room& room, Tiers& tiers);
     // How many times clouds were laid out since the program started (each drawn frame whose
     // floor, view or HUD changed lays out once).
@@ -104,10 +107,12 @@ public:
 
 private:
     void build(Machine& machine, int state, bool neighbour, bool helpAllowed);
+    // One builder a state; each answers the picture that pulses.
+    std::shared_ptr<Node> buildIdle(Machine& machine);
+    std::shared_ptr<Node> buildReady();
+    std::shared_ptr<Node> buildBroken(Machine& machine);
+    void buildRepairing();
     std::shared_ptr<Node> addButton(const char* image, void (Machine::*call)());
-    std::shared_ptr<MultilineBitmapFontLabel> addLabel(const std::string& text,
-                                                       const std::string& font, Point at,
-                                                       float width, int alignment);
     void addBar(Point at, int z, float width = 0);
     // The word of a repair at its font's size on the screen, as wide as the cloud's body
     // allows.
@@ -125,14 +130,21 @@ private:
     mutable float pictureBottom_ = 0;
     mutable bool anchorRead_ = false;
     Point anchorOnPicture() const;
-    // Puts the stem's puffs from the machine's top `top` up to the foot of the cloud standing at
-    // `at` (screen points); none when its tail reaches the top. Put again only when its
-    // height changes.
-    void growStem(Point top, Point at, float pictureHeight, float puffWidth);
+    // Where a floor's clouds hang on the screen now (columns), and their heights (tiers).
+    struct Sighting;
+    static Sighting sight(const std::vector<MachineCloud*>& clouds, const Room& room);
+    static void findTiers(const Sighting& seen, Tiers& tiers);
+    // Puts the stem's puffs from the machine's top `top` up to the cloud's foot at height `foot`
+    // (screen points); none when the cloud reaches the top. Moved only when its height or the
+    // cloud's scale changes.
+    void growStem(Point top, float foot, float puffWidth);
 
     std::uint64_t serial_ = 0;
+    // A bar alone: a machine at work at home; what its bar draws.
+    bool barOnly_ = false;
+    Size barSize_;
     std::vector<std::shared_ptr<Node>> stem_;
-    float stemFor_ = 0;
+    std::array<float, 3> stemFor_{};
     // How far the cloud stands from its home.
     Point offHome_;
 };

@@ -11,6 +11,7 @@
 #include "engine/ScreenProfile.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "game/data/GameState.h"
+#include "game/data/OrderedItem.h"
 #include "game/kit/services/GameServices.h"
 #include "game/play/HudLayer.h"
 #include "game/store/ItemClasses.h"
@@ -40,7 +41,18 @@ protected:
         run(kFrame);
     }
 
-    enum class Row { BackWall, SideWall, Corner, MidFloor, TwoRows, Block, Crowd, FrontEdge };
+    enum class Row {
+        BackWall,
+        SideWall,
+        Corner,
+        MidFloor,
+        TwoRows,
+        Block,
+        BlockOfSix,
+        Crowd,
+        Diagonal,
+        FrontEdge
+    };
 
     // The tiles a row's machines are tried on, in order, for machines `w` by `h` tiles: those
     // taken or out of bounds are passed over.
@@ -75,6 +87,17 @@ protected:
                             {Point(float(wide / 3 + (k % 2) * w), float(deep / 3 + (k / 2) * h)),
                              1});
                     break;
+                case Row::BlockOfSix:
+                    // Three by two, touching.
+                    if (k < 6)
+                        tiles.push_back(
+                            {Point(float(wide / 3 + (k % 3) * w), float(deep / 3 + (k / 3) * h)),
+                             1});
+                    break;
+                case Row::Diagonal:
+                    // Each a machine's width across and depth down from the one before.
+                    tiles.push_back({Point(float(2 + k * w), float(2 + k * h)), 1});
+                    break;
                 case Row::Crowd:
                     // Three by three, touching: more clouds than there is room for.
                     if (k < 9)
@@ -90,9 +113,22 @@ protected:
         return tiles;
     }
 
-    // As many machines as `states` names ('I'dle, 'S'ewing, 'D'one, 'B'roken), in the row, each
-    // in its state, out of edit mode.
-    std::vector<std::shared_ptr<Machine>> row(Row where, const std::string& states) {
+    // As many machines as `states` names ('I'dle, 'S'ewing, 'D'one, 'B'roken, 'R'epaired), in
+    // the row, each in its state, out of edit mode; of the kinds `kinds` names in turn ('c'lothes,
+    // 's'hoes, 'a'ccessories), clothes without. A machine at work, done, broken or repaired
+    // really sews: an order of its own goods on it, which neither ends nor breaks while the
+    // test looks.
+    std::vector<std::shared_ptr<Machine>> row(Row where, const std::string& states,
+                                              const std::string& kinds = "") {
+        struct Kind {
+            int machine, goods;
+        };
+        auto kindOf = [&](std::size_t i) {
+            const char k = kinds.empty() ? 'c' : kinds[i % kinds.size()];
+            return k == 's'   ? Kind{31002, 10201}
+                   : k == 'a' ? Kind{31008, 10301}
+                              : Kind{kClothesMachine, 10001};
+        };
         std::vector<std::shared_ptr<Machine>> machines;
         int w = 1, h = 1;
         if (auto probe = ItemClasses::createWithClassNameAndId("Machine", kClothesMachine)) {
@@ -102,7 +138,7 @@ protected:
         for (const auto& [tile, direction] : tilesFor(where, w, h)) {
             if (machines.size() >= states.size()) break;
             auto machine = std::dynamic_pointer_cast<Machine>(
-                ItemClasses::createWithClassNameAndId("Machine", kClothesMachine));
+                ItemClasses::createWithClassNameAndId("Machine", kindOf(machines.size()).machine));
             if (!machine) {
                 ADD_FAILURE() << "no machine";
                 return machines;
@@ -116,19 +152,17 @@ protected:
         }
         EXPECT_EQ(machines.size(), states.size()) << "no room for the row";
         for (std::size_t i = 0; i < machines.size(); ++i) {
-            switch (states[i]) {
-                case 'S':
-                    machines[i]->changeState(Machine::kProducing);
-                    break;
-                case 'D':
-                    machines[i]->changeState(Machine::kReady);
-                    break;
-                case 'B':
-                    machines[i]->changeState(Machine::kBroken);
-                    break;
-                default:
-                    machines[i]->changeState(Machine::kIdle);
-                    break;
+            Machine& m = *machines[i];
+            if (states[i] == 'I') continue;
+            EXPECT_TRUE(m.startProduction(std::make_shared<OrderedItem>(kindOf(i).goods, 0)))
+                << "machine " << i << " takes no order";
+            m.setBrokenTime(std::nullopt);
+            m.setEndTime(m.endTime() + 1e6);
+            if (states[i] == 'D') m.instantProduction();
+            if (states[i] == 'B' || states[i] == 'R') m.changeState(Machine::kBroken);
+            if (states[i] == 'R') {
+                m.changeState(Machine::kRepairing);
+                m.setRepairTime(std::nullopt);
             }
         }
         return machines;
@@ -174,38 +208,68 @@ protected:
     }
 
     // Follows the clouds from look to look: between two looks a cloud's place against its
-    // machine changes by no more than the machine moved, plus what the zoom scales, plus a point.
+    // machine changes by no more than the machine moved (across and up), plus what the zoom
+    // scales, plus a point.
     struct Follow {
         const std::vector<std::shared_ptr<Machine>>& machines;
         std::vector<Point> tops, offsets;
         std::vector<float> scales;
+        std::vector<bool> sides;
         int looks = 0;
 
         explicit Follow(const std::vector<std::shared_ptr<Machine>>& row) : machines(row) {
-            take(tops, offsets, scales);
+            restart();
         }
-        void take(std::vector<Point>& t, std::vector<Point>& o, std::vector<float>& s) const {
+        // Follows from the clouds as they stand now.
+        void restart() { take(tops, offsets, scales, sides); }
+        // Whether what a cloud says lies by a piece of the HUD below the screen's top edge (a
+        // side button), within the cloud's width: one coming over it sideways pushes the cloud
+        // down under it at once, there being no way round it.
+        static bool bySidePiece(const MachineCloud& cloud) {
+            const Size screen = Director::get().getWinSize();
+            const float wide = cloud.drawnBox().size.width;
+            for (const Rect& piece : GameServices::get().storeView().cloudRoom().hud) {
+                if (piece.maxY() >= screen.height - 8) continue;
+                for (const Rect& said : clouds::saidBoxes(cloud)) {
+                    const Rect near(said.minX() - wide, said.minY(), said.size.width + 2 * wide,
+                                    said.size.height);
+                    if (near.intersectsRect(piece)) return true;
+                }
+            }
+            return false;
+        }
+        void take(std::vector<Point>& t, std::vector<Point>& o, std::vector<float>& s,
+                  std::vector<bool>& b) const {
             t.clear();
             o.clear();
             s.clear();
+            b.clear();
             for (const auto& m : machines) {
                 const Point top = m->cloud()->machineTop();
                 t.push_back(top);
                 o.push_back(m->cloud()->convertToWorldSpace(Point()) - top);
                 const AffineTransform at = m->cloud()->nodeToWorldTransform();
                 s.push_back(std::hypot(at.a, at.b));
+                b.push_back(bySidePiece(*m->cloud()));
             }
         }
         void check(const char* what) {
             ++looks;
             std::vector<Point> t, o;
             std::vector<float> s;
-            take(t, o, s);
+            std::vector<bool> b;
+            take(t, o, s, b);
             for (std::size_t i = 0; i < machines.size(); ++i) {
+                if (b[i] || sides[i]) continue;
                 const Point floor = t[i] - tops[i], cloud = o[i] - offsets[i];
-                const float zoomed =
-                    std::hypot(offsets[i].x, offsets[i].y) * std::abs(s[i] / scales[i] - 1);
-                EXPECT_LE(std::hypot(cloud.x, cloud.y), std::hypot(floor.x, floor.y) + zoomed + 1)
+                // The zoom scales the cloud's place against its machine and the cloud itself.
+                const float tall = clouds::cloudHeight() * s[i];
+                const float zoomed = (std::hypot(offsets[i].x, offsets[i].y) + tall) *
+                                     std::abs(s[i] / scales[i] - 1);
+                // The HUD pushes a cloud down as far as its machine moves up, and as far as it
+                // moves in under a side piece: its moves across and up each count.
+                EXPECT_LE(std::hypot(cloud.x, cloud.y),
+                          std::abs(floor.x) + std::abs(floor.y) + zoomed + 1)
                     << what << ", look " << looks << ": machine " << i << "'s cloud moved by ("
                     << cloud.x << ", " << cloud.y << ") against it, the floor by (" << floor.x
                     << ", " << floor.y << "), the zoom by " << s[i] / scales[i];
@@ -213,17 +277,18 @@ protected:
             tops = t;
             offsets = o;
             scales = s;
+            sides = b;
         }
     };
 
-    // A finger drags the floor by `by` (window points, y down) in twelve moves, and lets go; the
+    // A finger drags the floor by `by` (window points, y down) in `moves` moves, and lets go; the
     // view glides to rest. Every look is followed.
-    void drag(Point from, Point by, Follow& follow) {
+    void drag(Point from, Point by, Follow& follow, int moves = 12) {
         down(from);
         look();
         follow.check("a drag begins");
-        for (int s = 1; s <= 12; ++s) {
-            move(from + Point(by.x * float(s) / 12, by.y * float(s) / 12));
+        for (int s = 1; s <= moves; ++s) {
+            move(from + Point(by.x * float(s) / float(moves), by.y * float(s) / float(moves)));
             look();
             follow.check("a drag");
         }
@@ -318,7 +383,9 @@ protected:
         const Size drawn = ScreenProfile::drawnSize();
         Director::get().setRenderer(SoftwareRenderer::create(int(drawn.width), int(drawn.height)));
         screen = ScreenProfile::pointSize();
-        run(kFrame);
+        // The HUD's buttons slide in: every piece of it moves the clouds, so the looks begin
+        // once it has come to rest.
+        run(2.0f);
     }
 
     void TearDown() override {
@@ -329,73 +396,94 @@ protected:
     Point window(Point screenPoint) const { return Director::get().convertToUI(screenPoint); }
 };
 
-// Rows of two to five machines along either wall, four round the back corner, five in two rows
-// mid-floor, a block of four and a row at the front edge, in mixes of every state: each cloud
-// stands in its own machine's column, a raised one on a stem down to its machine. At the zoom
-// the floor opens at, with the row in the middle of the screen, no cloud hides anything of
-// another. Then fingers bring the row under the top bar, to a side and back, and pinch the
-// floor in and out: the clouds stay in their columns and follow without a jump, and a drag
-// back gives the clouds the row began with.
-TEST_P(CloudLayoutOnEveryScreen, EachCloudStandsInItsOwnMachinesColumn) {
+// Rows of two to six machines along either wall, three and four round the back corner, five in
+// two rows mid-floor, blocks of four and six, a diagonal and three machines of three kinds side
+// by side, in mixes of states and all alike, every machine really sewing: each at the view the
+// floor opens at, then brought up a fifth, a third and half the screen under the top bar, to
+// each side and back, and pinched in and out, every look followed (no cloud jumps) and laid out
+// afresh (the same view gives the same clouds). At each rest every cloud stands in its own
+// machine's column, at home or up it on a stem that reads and answers for its machine, never
+// below home unless the HUD pushed it, what it says clear of the HUD while its machine shows;
+// at home its tail's tip on its machine's top; a finger under a bar alone touches its machine.
+// At the opening view nothing a cloud says lies under another cloud (in a block, what the
+// floor's depth order leaves).
+TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
     struct Case {
         const char* what;
         Row where;
         const char* states;
+        const char* kinds = "";
+        // More clouds than there is room for two clouds up: some say what they say partly under
+        // another, as the floor's depth order leaves them.
+        bool crowded = false;
     };
     const Case cases[] = {
-        {"two done at the back wall", Row::BackWall, "DD"},
-        {"three at the back wall", Row::BackWall, "BSD"},
-        {"five at the back wall", Row::BackWall, "DBSBD"},
-        {"two at the side wall", Row::SideWall, "DB"},
-        {"five at the side wall", Row::SideWall, "DDBBS"},
-        {"four round the back corner", Row::Corner, "DDSB"},
+        {"two at the back wall", Row::BackWall, "DB"},
+        {"four at the back wall, all done", Row::BackWall, "DDDD"},
+        {"six at the back wall", Row::BackWall, "DBSRDI", "", true},
+        {"three at the side wall", Row::SideWall, "SDB"},
+        {"five at the side wall, all broken", Row::SideWall, "BBBBB", "", true},
+        {"six at the side wall", Row::SideWall, "IDBSRD", "", true},
+        {"three round the back corner", Row::Corner, "DBD"},
+        {"four round the back corner", Row::Corner, "DSBR"},
         {"five in two rows mid-floor", Row::TwoRows, "DBSDI"},
-        {"a block of four", Row::Block, "BDSD"},
-        {"four at the front edge", Row::FrontEdge, "IDSB"},
+        {"a block of four", Row::Block, "BDSD", "", true},
+        {"a block of six, all broken", Row::BlockOfSix, "BBBBBB", "", true},
+        {"a diagonal", Row::Diagonal, "DBSD"},
+        {"three of three kinds", Row::BackWall, "DRB", "csa"},
+        {"three of three kinds at work", Row::BackWall, "SSS", "csa"},
     };
-    const Point middle(screen.width / 2, screen.height / 2);
     const Point opening = layer->getPosition();
     const float zoom = layer->getScale();
+    bool stems = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         layer->setPosition(opening);
-        const auto machines = rowAlone(c.where, c.states, middle);
-        ASSERT_FALSE(machines.empty());
-        ASSERT_EQ(layer->getScale(), zoom) << "at the zoom the floor opens at";
-        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen), "") << "in the middle";
-        const std::vector<Point> first = offsets(machines);
-        // Only the top bar moves a cloud: the row brought lower, every cloud clear of the bar
-        // in both views keeps its place against its machine.
-        float bar = screen.height;
-        for (const Rect& piece : GameServices::get().storeView().cloudObstacles()) {
-            if (piece.maxY() >= screen.height - 8) bar = std::min(bar, piece.minY());
+        for (const auto& item : level->contents().itemsOnLevel()) {
+            if (item->isKindOf(ObjectKind::Machine)) item->removeFromLevel();
         }
-        std::vector<bool> clear;
-        for (const auto& m : machines) clear.push_back(m->cloud()->pictureBox().maxY() < bar - 12);
-        layer->setPosition(layer->getPosition() - Point(0, 10));
+        run(kFrame);
+        const auto machines = row(c.where, c.states, c.kinds);
+        ASSERT_FALSE(machines.empty());
         look();
-        const std::vector<Point> lower = offsets(machines);
-        for (std::size_t i = 0; i < machines.size(); ++i) {
-            if (clear[i]) {
-                EXPECT_EQ(lower[i], first[i]) << "machine " << i << " brought lower";
+        ASSERT_EQ(layer->getScale(), zoom) << "at the zoom the floor opens at";
+        auto rest = [&](const char* where, bool whole) {
+            EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, whole), "") << where;
+            for (const auto& m : machines) stems = stems || !m->cloud()->stem().empty();
+        };
+        // The view the floor opens at, the row brought into it where it lies outside.
+        const Rect shown(Point(), screen);
+        for (const auto& m : machines) {
+            if (!shown.containsPoint(m->cloud()->machineTop())) {
+                layer->setPosition(layer->getPosition() +
+                                   Point(screen.width / 2, screen.height / 2) -
+                                   middleOfTops(machines));
+                look();
+                break;
             }
         }
-        layer->setPosition(layer->getPosition() + Point(0, 10));
-        look();
+        rest("at the opening view", !c.crowded);
+        const std::vector<Point> first = offsets(machines);
+        const Point firstView = layer->getPosition();
         Follow follow(machines);
-        // Under the top bar, and back.
-        const Point grip = window(middleOfTops(machines) + Point(0, -40));
-        const Point up(0, -(screen.height / 2 - 20));
-        drag(grip, up, follow);
-        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, false), "") << "under the top bar";
-        drag(grip + up, Point() - up, follow);
-        // To the left edge, and back.
-        const Point left(-(screen.width / 2 - 20), 0);
-        drag(grip, left, follow);
-        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, false), "") << "at the left edge";
-        drag(grip + left, Point() - left, follow);
-        // The same view again (within a point of where the fingers left it): the same clouds.
-        layer->setPosition(layer->getPosition() + middle - middleOfTops(machines));
+        // Up a fifth, a third and half the screen, under the top bar, and down again.
+        const Point grip = window(Point(screen.width / 2, screen.height / 3));
+        float up = 0;
+        for (const float part : {0.2f, 1 / 3.0f, 0.5f}) {
+            drag(grip, Point(0, -(part - up) * screen.height), follow, 6);
+            up = part;
+            rest("brought up", false);
+        }
+        drag(grip + Point(0, -up * screen.height), Point(0, up * screen.height), follow, 6);
+        // To each side, and back.
+        for (const float side : {-1.0f, 1.0f}) {
+            const Point by(side * screen.width / 3, 0);
+            drag(grip, by, follow, 6);
+            rest(side < 0 ? "at the left" : "at the right", false);
+            drag(grip + by, Point() - by, follow, 6);
+        }
+        // The same view again: the same clouds.
+        layer->setPosition(firstView);
         look();
         const std::vector<Point> again = offsets(machines);
         for (std::size_t i = 0; i < machines.size(); ++i) {
@@ -403,19 +491,20 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudStandsInItsOwnMachinesColumn) {
             EXPECT_NEAR(again[i].y, first[i].y, 1.0f) << "machine " << i;
         }
         // Zoomed in and out about the row.
-        follow.check("brought back");
-        pinch(window(middleOfTops(machines)), 1.6f, follow);
-        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, false), "") << "zoomed in";
-        pinch(window(middleOfTops(machines)), 0.4f, follow);
-        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, false), "") << "zoomed out";
+        Follow pinched(machines);
+        pinch(window(middleOfTops(machines)), 1.6f, pinched);
+        rest("zoomed in", false);
+        pinch(window(middleOfTops(machines)), 0.4f, pinched);
+        rest("zoomed out", false);
         layer->setScale(zoom);
         look();
     }
+    EXPECT_TRUE(stems) << "no cloud was raised: no stem was looked at";
 }
 
 // Every cloud follows the view without a jump, whatever comes between (a slip of a point or
 // two, a drag under the top bar and its glide to rest, the frame the view stops, a tooltip
-// coming and going, the challenge's stopwatch, a neighbour changing state, a repair begun),
+// coming and going, a repair begun), and clears the challenge's stopwatch when it comes,
 // and the same view gives the same clouds whatever came before it.
 TEST_P(CloudLayoutOnEveryScreen, EachCloudFollowsTheViewWithoutAJump) {
     struct Case {
@@ -459,11 +548,15 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudFollowsTheViewWithoutAJump) {
         HudLayer::get()->guides().hideToolTip();
         frame("a tooltip gone");
         EXPECT_EQ(offsets(machines), before) << "the tooltip moved a cloud";
-        // A neighbour changing state, and back.
-        machines.front()->changeState(Machine::kProducing);
-        frame("a neighbour at work");
-        machines.front()->changeState(Machine::kReady);
-        frame("a neighbour done");
+        // A neighbour changing state and back: a bar alone takes only the bar's room, so the
+        // clouds beside it may move with it, and come back with its state.
+        const int was = machines.front()->currentState();
+        machines.front()->changeState(was == Machine::kProducing ? Machine::kReady
+                                                                 : Machine::kProducing);
+        look();
+        machines.front()->changeState(was);
+        look();
+        follow.restart();
         // The same view again: the same clouds.
         layer->setPosition(layer->getPosition() + (firstTop - machines[0]->cloud()->machineTop()));
         frame("back where it began");
@@ -486,11 +579,12 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudFollowsTheViewWithoutAJump) {
         run(1.0f);
         frame("the tooltip faded");
         EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, c.height < 0.7f), "");
-        // The challenge's stopwatch comes (its pop-up passes over the floor): no cloud moves.
-        const std::vector<Point> unwatched = offsets(machines);
+        // The challenge's stopwatch comes: a piece of the HUD, which what the clouds say keeps
+        // clear of.
         HudLayer::get()->challenge().startPrizeMode();
-        frame("the stopwatch shown");
-        EXPECT_EQ(offsets(machines), unwatched) << "the stopwatch moved a cloud";
+        run(2.0f);
+        look();
+        EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, false), "") << "the stopwatch";
     }
 }
 
@@ -533,6 +627,7 @@ TEST_P(CloudLayoutOnEveryScreen, ATapWhereCloudsMeetTouchesTheOneDrawnThere) {
         return Rect();
     };
     // Both broken, the one drawn later in front.
+    std::vector<std::shared_ptr<Machine>> all;
     auto meetingOf = [&](const std::shared_ptr<Machine>& front,
                          const std::shared_ptr<Machine>& behind) {
         Meeting m;
@@ -542,6 +637,11 @@ TEST_P(CloudLayoutOnEveryScreen, ATapWhereCloudsMeetTouchesTheOneDrawnThere) {
             for (float x = std::max(a.minX(), b.minX()); x < std::min(a.maxX(), b.maxX()); x += 1) {
                 const Point p(x + 0.5f, y + 0.5f);
                 const bool f = front->cloud()->drawsAt(p), g = behind->cloud()->drawsAt(p);
+                // Where no third cloud is drawn.
+                if ((f || g) && std::any_of(all.begin(), all.end(), [&](const auto& m) {
+                        return m != front && m != behind && m->cloud()->drawsAt(p);
+                    }))
+                    continue;
                 if (f && g && !onFront) m.onFront = p, onFront = true;
                 if (!f && g && !onBehind) m.onBehind = p, onBehind = true;
             }
@@ -554,15 +654,17 @@ TEST_P(CloudLayoutOnEveryScreen, ATapWhereCloudsMeetTouchesTheOneDrawnThere) {
         const auto machines =
             rowAlone(Row::Crowd, "BBBBBBBBB", Point(screen.width / 2, screen.height / 2));
         ASSERT_EQ(machines.size(), 9u);
+        all = machines;
         // Machines drawn later stand in front.
         for (std::size_t i = 1; i < machines.size(); ++i) {
             for (std::size_t j = 0; j < machines.size(); ++j) {
                 if (i == j) continue;
                 const auto& children = level->getChildren();
+                // A cloud the HUD pushed down is drawn over the others.
                 const auto rank = [&](const Machine* m) {
                     return std::find_if(children.begin(), children.end(),
                                         [m](const auto& n) { return n.get() == m; }) -
-                           children.begin();
+                           children.begin() + (m->cloud()->isDrawnLastOver() ? 1000 : 0);
                 };
                 if (rank(machines[i].get()) < rank(machines[j].get())) continue;
                 const auto &front = machines[i], &behind = machines[j];

@@ -247,11 +247,12 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesInItsColumnClearOfItsCloud) 
     EXPECT_EQ(behind->cloud()->getPosition(), tiered);
 }
 
-// A cloud moves only up or down its machine's column: the top bar pushes it down, no lower than
-// the bottom of what its machine's picture draws (a machine under the bar keeps its cloud under
-// it); side buttons and the screen's edges move it not at all. Where there is room, it stays
-// home.
-TEST_F(MachineCloudTest, OnlyTheTopBarMovesACloudAndOnlyDownItsColumn) {
+// A cloud moves only up or down its machine's column: every piece of the HUD (the top bar, a
+// column of side buttons, the screen's top) pushes it down until what it says (a broken
+// machine's sign, coin and price) is clear, no further, and no lower than the bottom of what its
+// machine's picture draws (a machine under the bar keeps its cloud under it). The screen's side
+// edges move it not at all. Where there is room, it stays home.
+TEST_F(MachineCloudTest, TheHudPushesACloudDownItsColumnUntilWhatItSaysIsClear) {
     machine->changeState(Machine::kBroken);
     // The machine's top in the middle of a phone's screen.
     const Size screen(480, 320);
@@ -264,43 +265,50 @@ TEST_F(MachineCloudTest, OnlyTheTopBarMovesACloudAndOnlyDownItsColumn) {
     MachineCloud::layOut({&cloud}, {whole, {}}, tiers);
     const Point place = cloud.convertToWorldSpace(Point());
     const Rect picture0 = onScreen(*pictureOf(cloud));
+    // The top of what it says, on the screen.
+    auto saidTop = [&] {
+        float top = -1e9f;
+        for (const auto& child : cloud.getChildren()) {
+            if (!dynamic_cast<Menu*>(child.get())) top = std::max(top, onScreen(*child).maxY());
+        }
+        return top;
+    };
+    const float said0 = saidTop();
     const Rect machineBox =
         machine->sprite()->nodeToWorldTransform().apply(machine->sprite()->drawnBox());
     struct Case {
         const char* what;
         MachineCloud::Room room;
-        float down;  // how far it must go down: 0 stays, < 0 as far as its column lets it
+        float clearBelow;  // what it says must come under this; none: stays; < 0: the foot
     };
-    // A top bar down to just under the cloud's top, one down to the machine's foot, a column of
-    // buttons at the right edge over the cloud's right half, a screen whose left edge cuts the
-    // cloud, one whose top cuts it.
     const float across = (picture0.minX() + picture0.maxX()) / 2;
-    const Rect column(across, 40, screen.width - across, screen.height - 80);
+    const float cut = said0 - 12;
     const Case cases[] = {
         {"room enough", {whole, {}}, 0},
-        {"under the top bar",
-         {whole, {Rect(0, picture0.maxY() - 12, screen.width, screen.height)}},
-         12},
+        {"under the top bar", {whole, {Rect(0, cut, screen.width, screen.height)}}, cut},
         {"the machine under the top bar",
          {whole, {Rect(0, machineBox.minY() + 1, screen.width, screen.height)}},
          -1},
-        {"beside the side buttons", {whole, {column}}, 0},
+        {"under a side button",
+         {whole, {Rect(across, cut, screen.width - across, screen.height - cut - 40)}},
+         cut},
         {"off the left",
          {Rect(picture0.minX() + 12, 0, screen.width - picture0.minX() - 12, screen.height), {}},
          0},
-        {"off the top", {Rect(0, 0, screen.width, picture0.maxY() - 12), {}}, 12},
+        {"off the top", {Rect(0, 0, screen.width, cut), {}}, cut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MachineCloud::layOut({&cloud}, c.room, tiers);
         const Point now = cloud.convertToWorldSpace(Point());
         EXPECT_NEAR(now.x, place.x, 0.5f) << "never sideways";
-        if (c.down == 0) {
+        if (c.clearBelow == 0) {
             EXPECT_NEAR(now.y, place.y, 0.5f);
-        } else if (c.down > 0) {
-            // As far as it must (its pulse at the largest, a point clear), no further.
-            EXPECT_GE(place.y - now.y, c.down - 0.5f);
-            EXPECT_LE(place.y - now.y, c.down + 0.06f * picture0.size.height + 2);
+        } else if (c.clearBelow > 0) {
+            // Clear, and no further than what it says needs (its pulse at the largest and a
+            // point clear).
+            EXPECT_LE(saidTop(), c.clearBelow);
+            EXPECT_LE(place.y - now.y, said0 - c.clearBelow + 0.1f * picture0.size.height + 2);
         } else {
             EXPECT_NEAR(now.y, machineBox.minY(), 1.0f) << "down to the machine's foot";
         }

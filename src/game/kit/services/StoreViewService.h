@@ -29,8 +29,6 @@ public:
     virtual int shownStoreType() { return 0; }
     // The store view's zoom: cloud menus over objects keep their size on screen by it.
     virtual float zoom() { return 1.0f; }
-    // The zoom the store view opens the floor on screen at: a floor's clouds are tiered for it.
-    virtual float openingZoom() { return zoom(); }
     // Where the item being moved last stood validly.
     virtual Point lastGoodPosition() { return Point(); }
     virtual int lastGoodDirection() { return 0; }
@@ -40,9 +38,15 @@ public:
     virtual void stopSaleAction() {}
     virtual void reloadWallAndTileTextures() {}
 
-    // The HUD's bars and buttons over the floor, in screen points (origin at the bottom
-    // left): a floor's clouds keep what they say off them.
-    virtual std::vector<Rect> cloudObstacles() { return {}; }
+    // What a floor's clouds are laid out for: every piece of the HUD over the floor at its
+    // largest, in screen points (origin at the bottom left), which they keep what they say
+    // off; and the zoom the store view opens the floor at, which their heights are found for
+    // (none: the zoom now).
+    struct CloudRoom {
+        std::vector<Rect> hud;
+        float openingZoom = 0;
+    };
+    virtual CloudRoom cloudRoom() { return {}; }
 
     // The floor on screen (GameLayer::getLevel)
     virtual bool checkForBlockedDoors() { return false; }
