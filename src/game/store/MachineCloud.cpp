@@ -445,8 +445,7 @@ struct Shape {
     float foot = 0;
 };
 
-Shape cloudShape() {
-    const Size size = cloudPictureSize();
+Shape cloudShape(Size size) {
     const float w = size.width * kPulseLargest, h = size.height * kPulseLargest;
     Shape shape;
     for (const Band& band : kCloudBands) {
@@ -458,9 +457,9 @@ Shape cloudShape() {
     return shape;
 }
 
-// A bar alone is `bar` large (a cloud: none).
-Shape shapeOf(Size bar) {
-    if (bar.width <= 0 || bar.height <= 0) return cloudShape();
+// A bar alone is `bar` large (a cloud: none), any other cloud `cloud`.
+Shape shapeOf(Size bar, const Shape& cloud) {
+    if (bar.width <= 0 || bar.height <= 0) return cloud;
     const Rect box(-bar.width / 2, -bar.height / 2, bar.width, bar.height);
     return Shape{{box}, box, bar.height / 2};
 }
@@ -501,10 +500,11 @@ struct Stem {
     float reach = 0;
     float wide = 0;
     int puffs = 0;
+    float aspect = 0;
 
-    Stem(Point machineTop, float foot, float puffWidth)
-        : top(machineTop), wide(puffWidth * kPuffRim) {
-        const float height = foot - machineTop.y, tall = wide * puffAspect();
+    Stem(Point machineTop, float foot, float puffWidth, float puffAspect)
+        : top(machineTop), wide(puffWidth * kPuffRim), aspect(puffAspect) {
+        const float height = foot - machineTop.y, tall = wide * aspect;
         if (height <= kTouches) return;
         reach = height - std::min(tall / 2, height / 2);
         puffs = std::min(kMostPuffs, int(std::ceil(reach / (kPuffStep * tall))) + 1);
@@ -513,37 +513,38 @@ struct Stem {
         return top + Point(0, reach * float(k) / float(std::max(1, puffs - 1)));
     }
     Rect box() const {
-        const float tall = wide * puffAspect();
+        const float tall = wide * aspect;
         return Rect(top.x - wide / 2, top.y - tall / 2, wide, reach + tall);
     }
 };
 
-// A cloud's column on the screen at one scale: where it may stand and what it takes there.
+// A cloud's column on the screen at one scale: where it may stand and what it says there.
 struct Column {
     Point top;     // the machine's drawn top
     Point home;    // the cloud's middle at home
     float foot;    // its foot below its middle
     float lowest;  // the lowest its middle goes: the bottom of its machine's picture
     float climb;   // how far above home it goes: two clouds
-    std::vector<Rect> takes;
-    Rect says;
+    Rect says;     // what it says, about its middle
 
-    Column(Point machineTop, float bottom, const Shape& shape, float scale)
+    // For a cloud `tall` high on the screen (its picture's height at its scale).
+    Column(Point machineTop, float bottom, const Shape& shape, float scale, float tall)
         : top(machineTop),
           home(machineTop + Point(0, shape.foot * scale)),
           foot(shape.foot * scale),
           lowest(bottom),
-          climb(kHighestInClouds * cloudPictureSize().height * scale),
-          says(scaledBy(shape.says, scale)) {
-        for (const Rect& r : shape.takes) takes.push_back(scaledBy(r, scale));
-    }
+          climb(kHighestInClouds * tall),
+          says(scaledBy(shape.says, scale)) {}
 };
 
 // Each cloud's lift above its home, from the floor alone: the front machine's cloud first (the
 // last drawn), each at the lowest whole step up its column at which what it says meets nothing
 // placed before it (a cloud, a stem), else where it meets least. Those behind are drawn under
 // those in front, so what a cloud takes may lie over the clouds placed after it.
-std::vector<float> liftsFor(const std::vector<Column>& columns, float step, float puffWidth) {
+std::vector<float> liftsFor(const std::vector<Column>& columns,
+                            const std::vector<std::vector<Rect>>& takes, float step,
+                            float puffWidth) {
+    const float aspect = puffAspect();
     std::vector<float> lifts(columns.size(), 0.0f);
     std::vector<Rect> placed;
     for (std::size_t n = columns.size(); n-- > 0;) {
@@ -564,8 +565,8 @@ std::vector<float> liftsFor(const std::vector<Column>& columns, float step, floa
             if (meets <= 0) break;
         }
         lifts[n] = best;
-        for (const Rect& r : c.takes) placed.push_back(movedBy(r, c.home + Point(0, best)));
-        if (const Stem stem(c.top, c.home.y + best - c.foot, puffWidth); stem.puffs > 0)
+        for (const Rect& r : takes[n]) placed.push_back(movedBy(r, c.home + Point(0, best)));
+        if (const Stem stem(c.top, c.home.y + best - c.foot, puffWidth, aspect); stem.puffs > 0)
             placed.push_back(stem.box());
     }
     return lifts;
@@ -662,12 +663,18 @@ void MachineCloud::findTiers(const Sighting& seen, Tiers& tiers) {
         return;
     tiers = floor;
     const float scale = floor.scale;
-    std::vector<Column> columns;
-    for (std::size_t i = 0; i < floor.anchors.size(); ++i)
-        columns.emplace_back(floor.anchors[i], floor.anchors[i].y - floor.tall[i],
-                             shapeOf(seen.bars[i]), scale);
     const Size picture = cloudPictureSize();
-    tiers.lifts = liftsFor(columns, picture.height * kPulseLargest * scale / kStepsPerCloud,
+    const Shape cloud = cloudShape(picture);
+    std::vector<Column> columns;
+    std::vector<std::vector<Rect>> takes;
+    for (std::size_t i = 0; i < floor.anchors.size(); ++i) {
+        const Shape shape = shapeOf(seen.bars[i], cloud);
+        columns.emplace_back(floor.anchors[i], floor.anchors[i].y - floor.tall[i], shape, scale,
+                             picture.height * scale);
+        takes.emplace_back();
+        for (const Rect& r : shape.takes) takes.back().push_back(scaledBy(r, scale));
+    }
+    tiers.lifts = liftsFor(columns, takes, picture.height * kPulseLargest * scale / kStepsPerCloud,
                            stemPuffWidth(picture.width * scale));
 }
 
@@ -683,10 +690,17 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
     pieces.emplace_back(screen.minX() - screen.size.width, screen.maxY(), 3 * screen.size.width,
                         screen.size.height);
     const float pixels = Director::get().getContentScaleFactor();
-    const float puffWidth = stemPuffWidth(cloudPictureSize().width * seen.scale);
+    const Size picture = cloudPictureSize();
+    const Shape shape = cloudShape(picture);
+    const float puffWidth = stemPuffWidth(picture.width * seen.scale);
+    const float aspect = puffAspect();
     for (std::size_t i = 0; i < clouds.size(); ++i) {
         MachineCloud& cloud = *clouds[i];
-        const Column c(seen.tops[i], seen.bottoms[i], shapeOf(seen.bars[i]), seen.scale);
+        const float tall = picture.height * seen.scale;
+        const Column c = seen.bars[i].width > 0
+                             ? Column(seen.tops[i], seen.bottoms[i], shapeOf(seen.bars[i], shape),
+                                      seen.scale, tall)
+                             : Column(seen.tops[i], seen.bottoms[i], shape, seen.scale, tall);
         // Each tier as many of its own heights up at the zoom shown.
         const float lift = std::clamp(
             tiers.scale > 0 ? tiers.lifts[i] * seen.scale / tiers.scale : 0.0f, 0.0f, c.climb);
@@ -708,12 +722,13 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         // Pushed by the HUD, over the clouds it meets there.
         cloud.setDrawnLastOver(down > 0);
         // Up to the foot of the cloud at its pulse's largest: its tail hides no puff.
-        cloud.growStem(c.top, at.y - c.foot * (cloud.barOnly_ ? 1 : kPulseLargest), puffWidth);
+        cloud.growStem(c.top, at.y - c.foot * (cloud.barOnly_ ? 1 : kPulseLargest), puffWidth,
+                       aspect);
     }
 }
 
-void MachineCloud::growStem(Point top, float foot, float puffWidth) {
-    const Stem stem(top, foot, puffWidth);
+void MachineCloud::growStem(Point top, float foot, float puffWidth, float aspect) {
+    const Stem stem(top, foot, puffWidth, aspect);
     const std::size_t want = 2 * std::size_t(stem.puffs);
     if (want == 0 && stem_.empty()) return;
     const AffineTransform toWorld = nodeToWorldTransform();

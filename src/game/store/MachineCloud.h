@@ -137,7 +137,8 @@ private:
     // Puts the stem's puffs from the machine's top `top` up to the cloud's foot at height `foot`
     // (screen points); none when the cloud reaches the top. Moved only when its height or the
     // cloud's scale changes.
-    void growStem(Point top, float foot, float puffWidth);
+    // `aspect`: a puff's height for its width.
+    void growStem(Point top, float foot, float puffWidth, float aspect);
 
     std::uint64_t serial_ = 0;
     // A bar alone: a machine at work at home; what its bar draws.
