@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -16,8 +20,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/PictureDecoder.h"
+#include "engine/render/PixelBuffer.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
+#include "support/CheckoutPaths.h"
 #include "support/HeadlessScenario.h"
 
 namespace boutique::test {
@@ -247,13 +254,37 @@ protected:
         }
         return out;
     }
-    static bool inAny(const std::vector<Json>& parts, float x, float y) {
+    // Whether any of `parts` draws the screen point (x, y): a bar anywhere in its box, a cloud's
+    // picture only where its pixels are not clear (its box's corners beside the tail are empty,
+    // and a tap there goes to what lies under it).
+    static bool drawsAny(const std::vector<Json>& parts, float x, float y) {
         return std::any_of(parts.begin(), parts.end(), [&](const Json& n) {
             const Json& r = n["rect"];
             const float left = r["x"], top = r["y"];
-            return x >= left && x <= left + r["width"].get<float>() && y >= top &&
-                   y <= top + r["height"].get<float>();
+            const float width = r["width"], height = r["height"];
+            if (x < left || x > left + width || y < top || y > top + height) return false;
+            if (n["kind"] == "ProgressTimer") return true;
+            const auto picture = pixelsOf(n.value("picture", ""));
+            if (!picture || width <= 0 || height <= 0) return true;
+            const int px = std::clamp(static_cast<int>((x - left) / width * picture->width()), 0,
+                                      picture->width() - 1);
+            const int py = std::clamp(static_cast<int>((y - top) / height * picture->height()), 0,
+                                      picture->height() - 1);
+            const std::uint8_t* rgba =
+                picture->bytes() + (static_cast<std::size_t>(py) * picture->width() + px) * 4;
+            return rgba[3] > 0;
         });
+    }
+    static std::shared_ptr<PixelBuffer> pixelsOf(const std::string& name) {
+        static std::map<std::string, std::shared_ptr<PixelBuffer>> read;
+        if (const auto found = read.find(name); found != read.end()) return found->second;
+        std::ifstream in(resourcesDir() / name, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        std::string error;
+        auto picture = PictureDecoder::decode(bytes.data(), bytes.size(), &error);
+        EXPECT_TRUE(picture) << "the cloud's picture " << name << " reads: " << error;
+        return read[name] = picture;
     }
     // The arrow's tip in a look: the middle of its picture's foot, a point above it.
     static std::optional<std::pair<float, float>> tipOf(const Json& dump) {
@@ -310,7 +341,7 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowsTipLandsOnTheMachinesCloudAndATa
             // At no point of its bob does the tip stand on another machine's cloud.
             const auto tip = tipOf(dump);
             ASSERT_TRUE(tip);
-            EXPECT_FALSE(inAny(cloudParts(dump, s.cloud).others, tip->first, tip->second))
+            EXPECT_FALSE(drawsAny(cloudParts(dump, s.cloud).others, tip->first, tip->second))
                 << "at " << s.at + kLookEvery * i << " the arrow's tip (" << tip->first << ", "
                 << tip->second << ") stands on another machine's cloud";
             const Json& r = arrows[0]["rect"];
@@ -404,7 +435,7 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowFollowsItsCloudWhenTheViewIsDragg
         ASSERT_FALSE(parts.ours.empty()) << "the done machine's cloud shows at look " << i;
         EXPECT_NE(parts.ours.front()["rect"], before.ours.front()["rect"])
             << "the drag moved the cloud";
-        EXPECT_FALSE(inAny(parts.others, tip->first, tip->second))
+        EXPECT_FALSE(drawsAny(parts.others, tip->first, tip->second))
             << "look " << i << ": the arrow's tip (" << tip->first << ", " << tip->second
             << ") stands on another machine's cloud";
         if (tip->second > lowest) {
@@ -413,7 +444,7 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowFollowsItsCloudWhenTheViewIsDragg
             atFoot = dump;
         }
     }
-    EXPECT_TRUE(inAny(cloudParts(atFoot, cloud).ours, tipX, lowest))
+    EXPECT_TRUE(drawsAny(cloudParts(atFoot, cloud).ours, tipX, lowest))
         << "at the foot of its bob the arrow's tip (" << tipX << ", " << lowest
         << ") lies off the done machine's cloud";
 }
