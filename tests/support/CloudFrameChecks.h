@@ -425,17 +425,23 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
             if (!another && pickedAt(*machines[i], at) != machines[i])
                 why << "  a finger on a puff of machine " << i << "'s stem at (" << at.x << ", "
                     << at.y << ") touches another\n";
-            // Behind another cloud, which is drawn over it.
+            // Behind another cloud, which is drawn over it somewhere (a point of a 3 x 3 grid
+            // over the puff).
             const bool behind = std::any_of(machines.begin(), machines.end(), [&](const auto& m) {
-                return m != machines[i] && m->cloud() &&
-                       (m->cloud()->drawsAt(at) || m->cloud()->drawsAt(Point(c.minX(), c.minY())) ||
-                        m->cloud()->drawsAt(Point(c.maxX(), c.maxY())) ||
-                        m->cloud()->drawsAt(Point(c.minX(), c.maxY())) ||
-                        m->cloud()->drawsAt(Point(c.maxX(), c.minY())));
+                if (m == machines[i] || !m->cloud()) return false;
+                for (int gx = 0; gx <= 2; ++gx) {
+                    for (int gy = 0; gy <= 2; ++gy) {
+                        const Point p(c.minX() + c.size.width * float(gx) / 2,
+                                      c.minY() + c.size.height * float(gy) / 2);
+                        if (m->cloud()->drawsAt(p)) return true;
+                    }
+                }
+                return false;
             });
-            // Its highest puff meets its own tail as the cloud pulses.
+            // Its highest puff meets its own tail as the cloud pulses (or comes within a puff
+            // of its tip, where a cloud the HUD pushed down stands just over its machine).
             const bool underItsTail =
-                picture && c.maxY() > screenBox(*picture).minY() &&
+                picture && c.maxY() + c.size.height > screenBox(*picture).minY() &&
                 c.minY() < screenBox(*picture).minY() + 0.2f * screenBox(*picture).size.height;
             if (behind || underItsTail) continue;
             const bool underTheHud = std::any_of(

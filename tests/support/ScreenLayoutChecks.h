@@ -557,6 +557,31 @@ inline std::vector<Box> cloudPartsCutWithTheirMachine(const Json& dump, float sc
     return cut;
 }
 
+// Once the view is dragged up so far that a machine goes under the top bar, a cloud the HUD
+// pushes down its column is drawn over the clouds it comes onto: the parts of every cloud whose
+// machine goes under the top bar that meet another cloud drawn over the rest ("drawnOver").
+// Nothing else of a cloud may lie under another.
+inline std::vector<Box> cloudPartsUnderAPushedCloud(const Json& dump, float screenWidth,
+                                                    float screenHeight) {
+    const std::vector<Box> hud = hudBoxes(dump);
+    const auto clouds = cloudsOnMachines(dump);
+    std::vector<Box> under;
+    for (const auto& [cloud, machine] : clouds) {
+        if ((sidesCut(machine, hud, screenWidth, screenHeight) & 1) == 0) continue;
+        for (const Json& part : shownCloudParts(cloud)) {
+            const Box b = boxOf(part["rect"]);
+            const bool covered = std::any_of(clouds.begin(), clouds.end(), [&](const auto& other) {
+                if (&other.first == &cloud || !other.first.value("drawnOver", false)) return false;
+                const std::vector<Json> parts = shownCloudParts(other.first);
+                return std::any_of(parts.begin(), parts.end(),
+                                   [&](const Json& p) { return boxesMeet(b, boxOf(p["rect"])); });
+            });
+            if (covered) under.push_back(b);
+        }
+    }
+    return under;
+}
+
 // Words keep off the screen's edges: a word whose letters meet the edge reads as cut. Each
 // label's letters, and each tab (ui/tab) holding its word in its picture (the machine menu's
 // class tab hanging on the panel's side), keep kEdgeMargin points inside the screen. (Other
@@ -666,20 +691,23 @@ inline std::string guideArrowFaults(const Json& dump) {
 // machine's sign, coin and price, a done machine's tick and a working machine's bar lie on
 // the screen and clear of every button and bar of the HUD, and its words (READY, FIX, the
 // price) show whole at 4.5:1; but where its machine goes under the HUD or off the screen, the
-// cloud goes with it (cloudPartsCutWithTheirMachine). `clouds` machines stand on the screen: a
-// cloud that did not show is a fault too.
+// cloud goes with it (cloudPartsCutWithTheirMachine), and where its machine goes under the top
+// bar, a cloud the HUD pushed down may be drawn over its words (cloudPartsUnderAPushedCloud).
+// `clouds` machines stand on the screen: a cloud that did not show is a fault too.
 inline std::string cloudFaults(const Json& dump, const Json& measures, float screenWidth,
                                float screenHeight, std::size_t clouds) {
     std::string faults;
     std::vector<Json> found;
     const std::vector<Box> hud = hudBoxes(dump);
     const std::vector<Box> cut = cloudPartsCutWithTheirMachine(dump, screenWidth, screenHeight);
-    auto isCut = [&](const Box& b) {
-        return std::any_of(cut.begin(), cut.end(), [&](const Box& c) {
+    const std::vector<Box> under = cloudPartsUnderAPushedCloud(dump, screenWidth, screenHeight);
+    auto among = [](const std::vector<Box>& boxes, const Box& b) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const Box& c) {
             return std::abs(c.x - b.x) < 0.01f && std::abs(c.y - b.y) < 0.01f &&
                    std::abs(c.width - b.width) < 0.01f && std::abs(c.height - b.height) < 0.01f;
         });
     };
+    auto isCut = [&](const Box& b) { return among(cut, b); };
     shownNodes(
         dump["scene"], [](const Json& n) { return n["kind"] == "MachineCloud"; }, found);
     if (found.size() != clouds) {
@@ -709,7 +737,7 @@ inline std::string cloudFaults(const Json& dump, const Json& measures, float scr
             const Box b = boxOf(part["rect"]);
             if (part.contains("text")) {
                 inView(shown(part["text"]), b);
-                if (isCut(b)) continue;
+                if (isCut(b) || among(under, b)) continue;
                 const Json* m = drawnText(measures, part, faults);
                 if (!m) continue;
                 const int ink = (*m)["inkPixels"].get<int>();

@@ -84,6 +84,8 @@ nlohmann::json nodeJson(const Node& node) {
     j["z"] = node.getZOrder();
     j["visible"] = node.isVisible();
     j["opacity"] = node.getOpacity();
+    // Drawn over the other nodes drawn last (a machine's cloud the HUD pushed down).
+    if (node.isDrawnLastOver()) j["drawnOver"] = true;
     const Rect r = SceneDump::screenRect(node);
     j["rect"] = {
         {"x", r.origin.x}, {"y", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}};

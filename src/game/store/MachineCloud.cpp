@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "engine/Actions.h"
@@ -376,23 +376,38 @@ bool MachineCloud::drawsAt(Point worldPoint) const {
 
 namespace {
 
+// A rectangle's edges, worked out here: the layout reads them many times a frame. The
+// rectangles here never have a negative size.
+inline float left(const Rect& r) {
+    return r.origin.x;
+}
+inline float right(const Rect& r) {
+    return r.origin.x + r.size.width;
+}
+inline float bottom(const Rect& r) {
+    return r.origin.y;
+}
+inline float top(const Rect& r) {
+    return r.origin.y + r.size.height;
+}
+
 float overlapArea(const Rect& a, const Rect& b) {
-    const float wide = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
-    const float tall = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+    const float wide = std::min(right(a), right(b)) - std::max(left(a), left(b));
+    const float tall = std::min(top(a), top(b)) - std::max(bottom(a), bottom(b));
     return wide > 0 && tall > 0 ? wide * tall : 0.0f;
 }
 
-Rect boxAround(const std::vector<Rect>& boxes) {
+Rect boxAround(std::span<const Rect> boxes) {
     if (boxes.empty()) return Rect();
-    float left = boxes[0].minX(), right = boxes[0].maxX();
-    float bottom = boxes[0].minY(), top = boxes[0].maxY();
+    float x0 = left(boxes[0]), x1 = right(boxes[0]);
+    float y0 = bottom(boxes[0]), y1 = top(boxes[0]);
     for (const Rect& r : boxes) {
-        left = std::min(left, r.minX());
-        right = std::max(right, r.maxX());
-        bottom = std::min(bottom, r.minY());
-        top = std::max(top, r.maxY());
+        x0 = std::min(x0, left(r));
+        x1 = std::max(x1, right(r));
+        y0 = std::min(y0, bottom(r));
+        y1 = std::max(y1, top(r));
     }
-    return Rect(left, bottom, right - left, top - bottom);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 Rect movedBy(Rect r, Point by) {
@@ -445,7 +460,7 @@ struct Shape {
     float foot = 0;
 };
 
-Shape cloudShape(Size size) {
+Shape shapeOfCloud(Size size) {
     const float w = size.width * kPulseLargest, h = size.height * kPulseLargest;
     Shape shape;
     for (const Band& band : kCloudBands) {
@@ -454,6 +469,17 @@ Shape cloudShape(Size size) {
     }
     shape.says = Rect(kSaysLeft * w, kSaysBottom * h, kSaysWidth * w, kSaysHeight * h);
     shape.foot = kHomeLift * size.height;
+    return shape;
+}
+
+// The cloud's shape for its picture's size, made once for each size.
+const Shape& cloudShape(Size size) {
+    static Size made;
+    static Shape shape;
+    if (!(size == made) || shape.takes.empty()) {
+        made = size;
+        shape = shapeOfCloud(size);
+    }
     return shape;
 }
 
@@ -579,20 +605,109 @@ std::vector<float> liftsFor(const std::vector<Column>& columns,
 // view moves. Beside a piece its lower edge goes on a little, rising a point for each point
 // out, as far out as what the cloud says is tall: a cloud coming in under a side piece starts
 // down as the piece comes near.
-float pushDown(const Rect& says, const std::vector<Rect>& pieces, float middle, float most) {
+// The first `barPieces` pieces are the top bar's: `byTheBar` is set to how far they alone push
+// it.
+float pushDown(const Rect& says, const std::vector<Rect>& pieces, float middle, float most,
+               std::size_t barPieces, float& byTheBar) {
     const float shoulder = says.size.height;
-    float need = 0, room = most;
-    for (const Rect& piece : pieces) {
-        const float out = std::max(piece.minX() - says.maxX(), says.minX() - piece.maxX());
-        if (piece.minY() + piece.size.height / 2 >= middle) {
-            if (out < shoulder)
-                need =
-                    std::max(need, says.maxY() + kClearance - piece.minY() - std::max(0.0f, out));
+    float need = 0, bar = 0, room = most;
+    for (std::size_t n = 0; n < pieces.size(); ++n) {
+        const Rect& piece = pieces[n];
+        const float out = std::max(left(piece) - right(says), left(says) - right(piece));
+        if (bottom(piece) + piece.size.height / 2 >= middle) {
+            if (out < shoulder) {
+                need = std::max(need, top(says) + kClearance - bottom(piece) - std::max(0.0f, out));
+                if (n < barPieces) bar = need;
+            }
         } else if (out < 0) {
-            room = std::min(room, std::max(0.0f, says.minY() - kClearance - piece.maxY()));
+            room = std::min(room, std::max(0.0f, bottom(says) - kClearance - top(piece)));
         }
     }
+    byTheBar = std::max(0.0f, std::min(bar, room));
     return std::max(0.0f, std::min(need, room));
+}
+
+// A piece of the HUD within this of the screen's top lies along it: the top bar.
+constexpr float kAlongTheTop = 8.0f;
+
+// A cloud on the screen before the HUD's push: its column, its place, what it says and takes
+// there, how far the HUD pushes it down (and the top bar alone), and how far it may go.
+struct Placing {
+    Column column;
+    Point at;
+    Rect says;
+    std::array<Rect, kCloudBands.size()> takes;
+    std::size_t bands = 0;
+    Rect body;  // the box around what it takes
+    float down = 0;
+    float byTheBar = 0;
+    float most = 0;
+};
+
+// How far `upper`, standing over `lower`, comes down before what it says meets what `lower`
+// takes, a point further for each point they stand apart sideways.
+float roomBetween(const Placing& upper, const Placing& lower) {
+    const Rect says = grownBy(upper.says, kClearance);
+    float room = std::numeric_limits<float>::max();
+    for (std::size_t n = 0; n < lower.bands; ++n) {
+        const Rect& r = lower.takes[n];
+        const float out = std::max(left(r) - right(says), left(says) - right(r));
+        room = std::min(room, std::max(0.0f, bottom(says) - top(r)) + std::max(0.0f, out));
+    }
+    return room;
+}
+
+// Whether what `upper` takes meets what `lower` says, each where it is pushed to.
+bool covers(const Placing& upper, const Placing& lower) {
+    const Rect says = movedBy(lower.says, Point(0, -lower.down));
+    if (overlapArea(movedBy(upper.body, Point(0, -upper.down)), says) <= 0) return false;
+    for (std::size_t n = 0; n < upper.bands; ++n)
+        if (overlapArea(movedBy(upper.takes[n], Point(0, -upper.down)), says) > 0) return true;
+    return false;
+}
+
+// A cloud the top bar pushes down pushes down in their columns the clouds it stands over, as
+// far as it comes down onto them, each at most to the bottom of its own machine's picture:
+// what it says keeps as clear of them as the floor left it. Sets which clouds are drawn over
+// the others (`over`): the pushed ones and those they come down onto, in their order among
+// themselves.
+void carryPushesDown(std::vector<Placing>& placings, std::vector<bool>& over) {
+    over.assign(placings.size(), false);
+    // Nothing pushed by the top bar: nothing to carry, and only the pushed ones go over.
+    if (std::none_of(placings.begin(), placings.end(),
+                     [](const Placing& p) { return p.byTheBar > 0; })) {
+        for (std::size_t i = 0; i < placings.size(); ++i) over[i] = placings[i].down > 0;
+        return;
+    }
+    std::vector<std::size_t> order(placings.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return placings[a].at.y > placings[b].at.y;
+    });
+    std::vector<std::size_t> pushed;
+    for (const std::size_t j : order) {
+        Placing& lower = placings[j];
+        for (const std::size_t k : pushed) {
+            const Placing& upper = placings[k];
+            if (upper.at.y <= lower.at.y || upper.byTheBar <= lower.down) continue;
+            // The room is at least what lies between what it says and the box of what the
+            // other takes.
+            const Rect says = grownBy(upper.says, kClearance);
+            const float apart =
+                std::max(0.0f, bottom(says) - top(lower.body)) +
+                std::max({0.0f, left(lower.body) - right(says), left(says) - right(lower.body)});
+            if (upper.byTheBar - apart <= lower.down) continue;
+            lower.down = std::max(lower.down,
+                                  std::min(lower.most, upper.byTheBar - roomBetween(upper, lower)));
+        }
+        bool met = lower.down > 0;
+        for (std::size_t n = 0; n < pushed.size() && !met; ++n)
+            met = covers(placings[pushed[n]], lower);
+        if (met) {
+            over[j] = true;
+            pushed.push_back(j);
+        }
+    }
 }
 
 }  // namespace
@@ -605,8 +720,9 @@ struct MachineCloud::Sighting {
     std::vector<Point> tops;     // each machine's drawn top on the screen
     std::vector<float> bottoms;  // the bottom of each machine's picture there
     std::vector<Size> bars;      // each bar alone's size in its cloud's points (a cloud: none)
-    float scale = 0;             // a cloud's scale on the screen
-    Tiers floor;                 // the floor alone, its lifts not found yet
+    std::vector<AffineTransform> ups;  // from each cloud's parent to the screen
+    float scale = 0;                   // a cloud's scale on the screen
+    Tiers floor;                       // the floor alone, its lifts not found yet
 };
 
 MachineCloud::Sighting MachineCloud::sight(const std::vector<MachineCloud*>& clouds,
@@ -614,13 +730,20 @@ MachineCloud::Sighting MachineCloud::sight(const std::vector<MachineCloud*>& clo
     const float zoom = room.zoom, opening = room.openingZoom > 0 ? room.openingZoom : zoom;
     const float apart = zoom > 0 && opening > 0 ? opening / zoom : 1.0f;
     Sighting seen;
+    for (auto* list : {&seen.bottoms, &seen.floor.tall}) list->reserve(clouds.size());
+    for (auto* list : {&seen.tops, &seen.floor.anchors}) list->reserve(clouds.size());
+    seen.bars.reserve(clouds.size());
+    seen.ups.reserve(clouds.size());
+    seen.floor.bars.reserve(clouds.size());
     float floorToScreen = 0;
     Point first;
+    // The floor's own way to the screen, found once: every machine stands on the same floor.
+    const Node* lastFloor = nullptr;
+    AffineTransform floorShown;
     for (MachineCloud* c : clouds) {
         // At the zoom's size now, though the floor has not stepped since the zoom changed.
         if (zoom > 0 && c->getScale() != scaleAtZoom(zoom)) c->followZoom(zoom);
         const Node* parent = c->getParent();
-        const AffineTransform up = parent ? parent->nodeToWorldTransform() : AffineTransform();
         const Point onPicture = c->anchorOnPicture();
         // Up from the picture to the floor the machine stands on.
         AffineTransform toFloor;
@@ -631,6 +754,14 @@ MachineCloud::Sighting MachineCloud::sight(const std::vector<MachineCloud*>& clo
             toFloor = toFloor.concat(n->nodeToParentTransform());
             floor = n->getParent();
         }
+        if (floor && floor != lastFloor) {
+            lastFloor = floor;
+            floorShown = floor->nodeToWorldTransform();
+        }
+        const AffineTransform up = !parent ? AffineTransform()
+                                   : floor ? toFloor.concat(floorShown)
+                                           : parent->nodeToWorldTransform();
+        seen.ups.push_back(up);
         const Point floorTop = toFloor.apply(onPicture);
         const float floorBottom = toFloor.apply(Point(onPicture.x, c->pictureBottom_)).y;
         if (seen.tops.empty()) {
@@ -639,8 +770,7 @@ MachineCloud::Sighting MachineCloud::sight(const std::vector<MachineCloud*>& clo
                 std::round(std::hypot(up.a, up.b) * apart *
                            (opening > 0 ? scaleAtZoom(opening) : c->getScale()) * 4096) /
                 4096;
-            const AffineTransform shown = floor ? floor->nodeToWorldTransform() : AffineTransform();
-            floorToScreen = std::hypot(shown.a, shown.b) * apart;
+            floorToScreen = floor ? std::hypot(floorShown.a, floorShown.b) * apart : apart;
             first = floorTop;
         }
         seen.tops.push_back(up.apply(onPicture));
@@ -664,7 +794,7 @@ void MachineCloud::findTiers(const Sighting& seen, Tiers& tiers) {
     tiers = floor;
     const float scale = floor.scale;
     const Size picture = cloudPictureSize();
-    const Shape cloud = cloudShape(picture);
+    const Shape& cloud = cloudShape(picture);
     std::vector<Column> columns;
     std::vector<std::vector<Rect>> takes;
     for (std::size_t i = 0; i < floor.anchors.size(); ++i) {
@@ -684,55 +814,77 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
     if (clouds.empty()) return;
     const Sighting seen = sight(clouds, room);
     findTiers(seen, tiers);
-    // Every piece of the HUD, and the screen's top: what a cloud says is pushed down clear.
-    std::vector<Rect> pieces = room.hud;
+    // Every piece of the HUD, and the screen's top: what a cloud says is pushed down clear. The
+    // top bar's pieces (the screen's top with them) come first. Laid out at every frame the
+    // view moves: the lists keep their room from frame to frame.
+    static thread_local std::vector<Rect> pieces;
+    static thread_local std::vector<Placing> placings;
+    static thread_local std::vector<bool> over;
     const Rect& screen = room.screen;
-    pieces.emplace_back(screen.minX() - screen.size.width, screen.maxY(), 3 * screen.size.width,
-                        screen.size.height);
-    const float pixels = Director::get().getContentScaleFactor();
+    pieces.assign(1, Rect(screen.minX() - screen.size.width, screen.maxY(), 3 * screen.size.width,
+                          screen.size.height));
+    for (const Rect& piece : room.hud)
+        if (piece.maxY() >= screen.maxY() - kAlongTheTop) pieces.push_back(piece);
+    const std::size_t barPieces = pieces.size();
+    for (const Rect& piece : room.hud)
+        if (piece.maxY() < screen.maxY() - kAlongTheTop) pieces.push_back(piece);
+    const float middle = screen.minY() + screen.size.height / 2;
     const Size picture = cloudPictureSize();
-    const Shape shape = cloudShape(picture);
+    const Shape& shape = cloudShape(picture);
+    const float tall = picture.height * seen.scale;
+    placings.clear();
+    for (std::size_t i = 0; i < clouds.size(); ++i) {
+        const bool bar = seen.bars[i].width > 0 && seen.bars[i].height > 0;
+        const Shape own = bar ? shapeOf(seen.bars[i], shape) : Shape();
+        const Shape& its = bar ? own : shape;
+        Placing& p = placings.emplace_back(Placing{
+            Column(seen.tops[i], seen.bottoms[i], its, seen.scale, tall), {}, {}, {}, 0, {}});
+        // Each tier as many of its own heights up at the zoom shown.
+        const float lift =
+            std::clamp(tiers.scale > 0 ? tiers.lifts[i] * seen.scale / tiers.scale : 0.0f, 0.0f,
+                       p.column.climb);
+        p.at = p.column.home + Point(0, lift);
+        p.says = movedBy(p.column.says, p.at);
+        for (const Rect& r : its.takes) {
+            if (p.bands == p.takes.size()) break;
+            p.takes[p.bands++] = movedBy(scaledBy(r, seen.scale), p.at);
+        }
+        p.body = boxAround({p.takes.begin(), p.takes.begin() + std::ptrdiff_t(p.bands)});
+        p.most = std::max(0.0f, p.at.y - p.column.lowest);
+        p.down = pushDown(p.says, pieces, middle, p.most, barPieces, p.byTheBar);
+    }
+    carryPushesDown(placings, over);
+    const float pixels = Director::get().getContentScaleFactor();
     const float puffWidth = stemPuffWidth(picture.width * seen.scale);
     const float aspect = puffAspect();
     for (std::size_t i = 0; i < clouds.size(); ++i) {
         MachineCloud& cloud = *clouds[i];
-        const float tall = picture.height * seen.scale;
-        const Column c = seen.bars[i].width > 0
-                             ? Column(seen.tops[i], seen.bottoms[i], shapeOf(seen.bars[i], shape),
-                                      seen.scale, tall)
-                             : Column(seen.tops[i], seen.bottoms[i], shape, seen.scale, tall);
-        // Each tier as many of its own heights up at the zoom shown.
-        const float lift = std::clamp(
-            tiers.scale > 0 ? tiers.lifts[i] * seen.scale / tiers.scale : 0.0f, 0.0f, c.climb);
-        Point want = c.home + Point(0, lift);
-        const float down =
-            pushDown(movedBy(c.says, want), pieces, screen.minY() + screen.size.height / 2,
-                     std::max(0.0f, want.y - c.lowest));
-        want.y -= down;
+        const Placing& p = placings[i];
+        const Point want = p.at - Point(0, p.down);
         // On a whole pixel of the screen: small words drawn a part of a pixel off lose their
         // thin strokes.
         const Point at(std::round(want.x * pixels) / pixels, std::round(want.y * pixels) / pixels);
-        if (const Node* parent = cloud.getParent()) {
-            const Point there = parent->convertToNodeSpace(at);
+        if (cloud.getParent()) {
+            const Point there = seen.ups[i].inverted().apply(at);
             if (std::hypot(there.x - cloud.getPosition().x, there.y - cloud.getPosition().y) >
                 1e-4f)
                 cloud.setPosition(there);
         }
-        cloud.offHome_ = at - c.home;
-        // Pushed by the HUD, over the clouds it meets there.
-        cloud.setDrawnLastOver(down > 0);
+        cloud.offHome_ = at - p.column.home;
+        // Pushed by the HUD, or under one that is: over the clouds it meets there, the clouds
+        // pushed together keeping their order among themselves.
+        cloud.setDrawnLastOver(over[i]);
         // Up to the foot of the cloud at its pulse's largest: its tail hides no puff.
-        cloud.growStem(c.top, at.y - c.foot * (cloud.barOnly_ ? 1 : kPulseLargest), puffWidth,
-                       aspect);
+        cloud.growStem(p.column.top, at.y - p.column.foot * (cloud.barOnly_ ? 1 : kPulseLargest),
+                       puffWidth, aspect, at, seen.scale);
     }
 }
 
-void MachineCloud::growStem(Point top, float foot, float puffWidth, float aspect) {
+void MachineCloud::growStem(Point top, float foot, float puffWidth, float aspect, Point at,
+                            float scale) {
     const Stem stem(top, foot, puffWidth, aspect);
     const std::size_t want = 2 * std::size_t(stem.puffs);
     if (want == 0 && stem_.empty()) return;
-    const AffineTransform toWorld = nodeToWorldTransform();
-    const float scale = std::hypot(toWorld.a, toWorld.b);
     const std::array<float, 3> key{std::round(stem.reach * 8) / 8, puffWidth, scale};
     if (key == stemFor_ && want == stem_.size()) return;
     stemFor_ = key;
@@ -754,7 +906,7 @@ void MachineCloud::growStem(Point top, float foot, float puffWidth, float aspect
         Node& puff = *stem_[n];
         const bool rim = n % 2 == 0;
         puff.setScale((rim ? kPuffRim : 1.0f) * puffWidth / (puff.getContentSize().width * scale));
-        puff.setPosition(convertToNodeSpace(stem.puff(int(n / 2))));
+        puff.setPosition((stem.puff(int(n / 2)) - at) * (1 / scale));
     }
 }
 

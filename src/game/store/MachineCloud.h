@@ -84,8 +84,10 @@ public:
     //   are drawn front over back. At any zoom each keeps its height in its own heights.
     // - The view's part: every piece of the HUD pushes a cloud down its column until what it
     //   says is clear, onto its own machine if it must, never lower than the bottom of its
-    //   machine's picture; a pushed cloud is drawn over the clouds it meets. A cloud whose
-    //   machine goes under the HUD or off the screen goes with it.
+    //   machine's picture; a pushed cloud is drawn over the clouds it meets. A cloud the top
+    //   bar pushes down onto a cloud it stood over pushes that one down its own column too, as
+    //   far as it comes onto it. A cloud whose machine goes under the HUD or off the screen
+    //   goes with it.
     // `tiers` keeps the floor's heights from the layout before.
     static void layOut(const std::vector<MachineCloud*>& clouds, const Room& room, Tiers& tiers);
     // How many times clouds were laid out since the program started (each drawn frame whose
@@ -137,8 +139,9 @@ private:
     // Puts the stem's puffs from the machine's top `top` up to the cloud's foot at height `foot`
     // (screen points); none when the cloud reaches the top. Moved only when its height or the
     // cloud's scale changes.
-    // `aspect`: a puff's height for its width.
-    void growStem(Point top, float foot, float puffWidth, float aspect);
+    // `aspect`: a puff's height for its width; `at`, `scale`: the cloud's place and scale on
+    // the screen.
+    void growStem(Point top, float foot, float puffWidth, float aspect, Point at, float scale);
 
     std::uint64_t serial_ = 0;
     // A bar alone: a machine at work at home; what its bar draws.

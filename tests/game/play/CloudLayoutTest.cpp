@@ -209,11 +209,13 @@ protected:
 
     // Follows the clouds from look to look: between two looks a cloud's place against its
     // machine changes by no more than the machine moved (across and up), plus what the zoom
-    // scales, plus a point.
+    // scales (the cloud; its place against its machine's picture, which a cloud pushed down to
+    // the picture's bottom keeps; and, for a cloud the HUD holds down, the clouds and words
+    // between it and the top bar), plus a point.
     struct Follow {
         const std::vector<std::shared_ptr<Machine>>& machines;
         std::vector<Point> tops, offsets;
-        std::vector<float> scales;
+        std::vector<float> scales, zooms, held;
         std::vector<bool> sides;
         int looks = 0;
 
@@ -221,7 +223,21 @@ protected:
             restart();
         }
         // Follows from the clouds as they stand now.
-        void restart() { take(tops, offsets, scales, sides); }
+        void restart() { take(tops, offsets, scales, zooms, held, sides); }
+        // How far under the top bar a cloud the HUD pushed down stands (none: 0).
+        static float heldUnderTheBar(const MachineCloud& cloud) {
+            if (!cloud.isDrawnLastOver()) return 0;
+            const Size screen = Director::get().getWinSize();
+            const Point middle = cloud.convertToWorldSpace(Point());
+            const float wide = cloud.drawnBox().size.width;
+            float bar = screen.height;
+            for (const Rect& piece : GameServices::get().storeView().cloudRoom().hud) {
+                if (piece.maxY() >= screen.height - 8 && piece.minX() < middle.x + wide &&
+                    piece.maxX() > middle.x - wide)
+                    bar = std::min(bar, piece.minY());
+            }
+            return std::max(0.0f, bar - middle.y);
+        }
         // Whether what a cloud says lies by a piece of the HUD below the screen's top edge (a
         // side button), within the cloud's width: one coming over it sideways pushes the cloud
         // down under it at once, there being no way round it.
@@ -239,10 +255,12 @@ protected:
             return false;
         }
         void take(std::vector<Point>& t, std::vector<Point>& o, std::vector<float>& s,
-                  std::vector<bool>& b) const {
+                  std::vector<float>& z, std::vector<float>& h, std::vector<bool>& b) const {
             t.clear();
             o.clear();
             s.clear();
+            z.clear();
+            h.clear();
             b.clear();
             for (const auto& m : machines) {
                 const Point top = m->cloud()->machineTop();
@@ -250,22 +268,26 @@ protected:
                 o.push_back(m->cloud()->convertToWorldSpace(Point()) - top);
                 const AffineTransform at = m->cloud()->nodeToWorldTransform();
                 s.push_back(std::hypot(at.a, at.b));
+                const AffineTransform floor = m->sprite()->nodeToWorldTransform();
+                z.push_back(std::hypot(floor.a, floor.b));
+                h.push_back(heldUnderTheBar(*m->cloud()));
                 b.push_back(bySidePiece(*m->cloud()));
             }
         }
         void check(const char* what) {
             ++looks;
             std::vector<Point> t, o;
-            std::vector<float> s;
+            std::vector<float> s, z, h;
             std::vector<bool> b;
-            take(t, o, s, b);
+            take(t, o, s, z, h, b);
             for (std::size_t i = 0; i < machines.size(); ++i) {
                 if (b[i] || sides[i]) continue;
                 const Point floor = t[i] - tops[i], cloud = o[i] - offsets[i];
                 // The zoom scales the cloud's place against its machine and the cloud itself.
                 const float tall = clouds::cloudHeight() * s[i];
-                const float zoomed = (std::hypot(offsets[i].x, offsets[i].y) + tall) *
-                                     std::abs(s[i] / scales[i] - 1);
+                const float off = std::hypot(offsets[i].x, offsets[i].y);
+                const float zoomed = (off + tall + held[i]) * std::abs(s[i] / scales[i] - 1) +
+                                     off * std::abs(z[i] / zooms[i] - 1);
                 // The HUD pushes a cloud down as far as its machine moves up, and as far as it
                 // moves in under a side piece: its moves across and up each count.
                 EXPECT_LE(std::hypot(cloud.x, cloud.y),
@@ -277,6 +299,8 @@ protected:
             tops = t;
             offsets = o;
             scales = s;
+            zooms = z;
+            held = h;
             sides = b;
         }
     };

@@ -635,7 +635,8 @@ protected:
 
     // What does not read on the screen, one line each; empty when all of it reads.
     // Whether the measured label is a word of a machine's cloud that goes under the HUD or off
-    // the screen with its machine (layout::cloudPartsCutWithTheirMachine): it is not looked at.
+    // the screen with its machine (layout::cloudPartsCutWithTheirMachine), or under another
+    // machine's cloud the HUD pushed down over it (cutOf): it is not looked at.
     static bool cutWithItsMachine(const std::vector<layout::Box>& cut, const Json& m) {
         const layout::Box b = layout::boxOf(m["rect"]);
         return std::any_of(cut.begin(), cut.end(), [&](const layout::Box& c) {
@@ -644,10 +645,17 @@ protected:
                    std::abs(b.height - c.height) < 1;
         });
     }
+    // With them, the words of a cloud whose machine goes under the top bar that a cloud pushed
+    // down by the HUD is drawn over (layout::cloudPartsUnderAPushedCloud).
     std::vector<layout::Box> cutOf(const std::string& name) {
         const Size screen = screenOf(device());
-        return layout::cloudPartsCutWithTheirMachine(load(name + ".dump.json"), screen.width,
-                                                     screen.height);
+        const Json dump = load(name + ".dump.json");
+        std::vector<layout::Box> cut =
+            layout::cloudPartsCutWithTheirMachine(dump, screen.width, screen.height);
+        for (const layout::Box& b :
+             layout::cloudPartsUnderAPushedCloud(dump, screen.width, screen.height))
+            cut.push_back(b);
+        return cut;
     }
 
     std::string faultsOf(const std::string& name, const std::string& mustShow,
