@@ -566,8 +566,9 @@ inline std::vector<Box> cloudPartsUnderAPushedCloud(const Json& dump, float scre
     const std::vector<Box> hud = hudBoxes(dump);
     const auto clouds = cloudsOnMachines(dump);
     std::vector<Box> under;
-    for (const auto& [cloud, machine] : clouds) {
-        if ((sidesCut(machine, hud, screenWidth, screenHeight) & 1) == 0) continue;
+    for (const auto& onMachine : clouds) {
+        const Json& cloud = onMachine.first;
+        if ((sidesCut(onMachine.second, hud, screenWidth, screenHeight) & 1) == 0) continue;
         for (const Json& part : shownCloudParts(cloud)) {
             const Box b = boxOf(part["rect"]);
             const bool covered = std::any_of(clouds.begin(), clouds.end(), [&](const auto& other) {
