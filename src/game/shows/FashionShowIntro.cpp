@@ -125,8 +125,6 @@ void FashionShowIntro::onEnter() {
 }
 
 void FashionShowIntro::showTheme() {
-    const float H = ScreenProfile::getHorizontalScaleFactor();
-    const float V = ScreenProfile::getVerticalScaleFactor();
     const float E = ScreenProfile::getEnlargingScaleFactor();
     auto done =
         CallFunc::create([weak = std::weak_ptr<FashionShowIntro>(

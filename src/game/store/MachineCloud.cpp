@@ -730,14 +730,17 @@ MachineCloud::Sighting MachineCloud::sight(const std::vector<MachineCloud*>& clo
     const float zoom = room.zoom, opening = room.openingZoom > 0 ? room.openingZoom : zoom;
     const float apart = zoom > 0 && opening > 0 ? opening / zoom : 1.0f;
     Sighting seen;
-    for (auto* list : {&seen.bottoms, &seen.floor.tall}) list->reserve(clouds.size());
-    for (auto* list : {&seen.tops, &seen.floor.anchors}) list->reserve(clouds.size());
+    seen.tops.reserve(clouds.size());
+    seen.bottoms.reserve(clouds.size());
     seen.bars.reserve(clouds.size());
     seen.ups.reserve(clouds.size());
+    seen.floor.anchors.reserve(clouds.size());
+    seen.floor.tall.reserve(clouds.size());
     seen.floor.bars.reserve(clouds.size());
     float floorToScreen = 0;
     Point first;
-    // The floor's own way to the screen, found once: every machine stands on the same floor.
+    // The floor's own way to the screen, found once for each floor (the machines of a layout
+    // stand on one).
     const Node* lastFloor = nullptr;
     AffineTransform floorShown;
     for (MachineCloud* c : clouds) {
@@ -758,9 +761,7 @@ MachineCloud::Sighting MachineCloud::sight(const std::vector<MachineCloud*>& clo
             lastFloor = floor;
             floorShown = floor->nodeToWorldTransform();
         }
-        const AffineTransform up = !parent ? AffineTransform()
-                                   : floor ? toFloor.concat(floorShown)
-                                           : parent->nodeToWorldTransform();
+        const AffineTransform up = floor ? toFloor.concat(floorShown) : AffineTransform();
         seen.ups.push_back(up);
         const Point floorTop = toFloor.apply(onPicture);
         const float floorBottom = toFloor.apply(Point(onPicture.x, c->pictureBottom_)).y;
