@@ -380,12 +380,13 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
         if (parts.empty()) why << "  machine " << i << "'s cloud draws nothing\n";
         for (const auto& part : parts) {
             if (!whole) break;
-            const Rect box = screenBox(*part);
+            const Node& drawn = *part;
+            const Rect box = screenBox(drawn);
             const double share = shownOfItsCloud(*cloud, part, machines);
             const bool own = part == picture;
             if (share < (own ? kPictureShows : kWhole))
                 why << "  machine " << i << "'s cloud shows " << share << " of a "
-                    << typeid(*part).name() << " at (x " << box.minX() << " to " << box.maxX()
+                    << typeid(drawn).name() << " at (x " << box.minX() << " to " << box.maxX()
                     << ", y " << box.minY() << " to " << box.maxY() << ") on the frame\n";
             for (const Rect& piece : hud) {
                 if (!own && box.intersectsRect(piece))
