@@ -26,6 +26,12 @@ public:
     bool isTransparentWithSpritePointInNodeSpace(const Sprite* sprite, Point point) const;
     // The same test for a point in the space of any node `owner`.
     static bool isTransparentAt(const Node& owner, const Sprite* sprite, Point point);
+    // Whether `node` or anything it holds draws at a point of the screen (world points): a
+    // sprite on a pixel of its picture that is not wholly see-through, a progress timer on
+    // such a pixel of the part it shows, a bitmap-font label in the box of one of its
+    // letters, a colour layer anywhere on its rectangle. A hidden node draws nothing, nor
+    // does anything it holds; a faded-out one draws nothing itself.
+    static bool drawsAt(const Node& node, Point worldPoint);
 };
 
 }  // namespace boutique

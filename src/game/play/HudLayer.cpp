@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteMenuItem.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/TransparentMenuItem.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "game/data/UpdateCommunicator.h"
@@ -110,9 +111,32 @@ void HudLayer::registerWithTouchDispatcher() {
     TouchDispatcher::get().addTargetedDelegate(asTargetedDelegate(), 0, true);
 }
 
-bool HudLayer::ccTouchBeganWithEvent(Touch*, TouchEvent*) {
-    // Only the HUD's menus take touches; the rest goes on to the store view.
-    return false;
+bool HudLayer::ccTouchBeganWithEvent(Touch* touch, TouchEvent*) {
+    // The HUD's buttons took their touches before this: what is left and begins on a drawn
+    // piece stays here, as the player sees the piece and not the floor under it.
+    return touch && frameDrawsAt(touch->getLocation());
+}
+
+std::vector<const Node*> HudLayer::framePieces() const {
+    const Node* all[] = {currencyMenu_.get(),    levelBack_.get(),
+                         buttons_.get(),         questButtons_.get(),
+                         neighborButtons_.get(), getChildByTag(kStoreInfoTag).get(),
+                         tutorialImage_.get()};
+    std::vector<const Node*> pieces;
+    for (const Node* piece : all) {
+        if (piece && piece->getParent() == this) pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+bool HudLayer::frameDrawsAt(Point worldPoint) const {
+    for (const Node* n = this; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    const auto pieces = framePieces();
+    return std::any_of(pieces.begin(), pieces.end(), [&](const Node* piece) {
+        return TransparentMenuItem::drawsAt(*piece, worldPoint);
+    });
 }
 
 void HudLayer::checkNetworkStatus(float) {
@@ -213,11 +237,8 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
     };
     // Only the HUD's own pieces: a tooltip, a pop-up, a guide arrow or the flying coins pass
     // over the floor and move no cloud.
-    const Node* fixed[] = {currencyMenu_.get(),    levelBack_.get(),
-                           buttons_.get(),         questButtons_.get(),
-                           neighborButtons_.get(), getChildByTag(kStoreInfoTag).get()};
-    for (const Node* piece : fixed) {
-        if (piece && piece->getParent() == this) walk(*piece, Growth{}, walk);
+    for (const Node* piece : framePieces()) {
+        if (piece != tutorialImage_.get()) walk(*piece, Growth{}, walk);
     }
     return boxes;
 }

@@ -226,7 +226,15 @@ public:
     const std::shared_ptr<MenuItem>& getFunctionalBtn() const { return functionalBtn_; }
     const std::shared_ptr<Sprite>& getTutorialImage() const { return tutorialImage_; }
 
-    // Touches: a targeted handler at priority 0 that swallows, claiming none itself.
+    // Whether a piece of the HUD's own frame draws at a point of the screen (world points):
+    // its bars, counters, buttons and their badges, the visit's plate, on a pixel that is not
+    // see-through. What passes over the floor (tooltips, guide arrows, the item label, tap
+    // bubbles, flying coins) does not count.
+    bool frameDrawsAt(Point worldPoint) const;
+
+    // Touches: a targeted handler at priority 0 that swallows, asked after the HUD's menus. It
+    // takes a touch that begins on a drawn piece of its frame, so that the floor hidden under
+    // the piece gets none of it (no tap, no drag); any other touch goes on to the store view.
     void registerWithTouchDispatcher() override;
     bool ccTouchBeganWithEvent(Touch* touch, TouchEvent* event) override;
     void onEnter() override;
@@ -251,6 +259,8 @@ private:
     void showFlying(const std::shared_ptr<Node>& node, Point position);
     void landXpStar();
     void queueSaleGemsMenu(float dt);
+    // The pieces of the frame on the HUD now (a piece taken off the HUD is left out).
+    std::vector<const Node*> framePieces() const;
 
     // The commerce buttons work on the buttons the HUD builds with its frame.
     friend class HudCommerceButtons;

@@ -18,6 +18,7 @@
 #include "engine/SpriteMenuItem.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/TransparentMenuItem.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -102,6 +103,12 @@ nlohmann::json nodeJson(const Node& node) {
                             {"height", t.size.height * scale}};
         j["textureSize"] = {{"width", texture.getPixelsWide()},
                             {"height", texture.getPixelsHigh()}};
+        // The picture file of the texture (the plain name, as the cache keeps it), and how the
+        // sprite turns it: a test reads what the sprite draws at a point from these.
+        if (auto file = TextureCache::get().keyForTexture(&texture)) j["texture"] = *file;
+        if (sprite->isFlipX()) j["flipX"] = true;
+        if (sprite->isFlipY()) j["flipY"] = true;
+        if (sprite->isTextureRectRotated()) j["rotated"] = true;
     }
     figureJson(node, j);
     nlohmann::json children = nlohmann::json::array();

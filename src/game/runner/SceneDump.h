@@ -5,11 +5,12 @@
 // Every node gives its kind (the class name), tag, z, visible, opacity, its rectangle on
 // screen in device points with the origin at the top left (as scripts give points), the
 // picture or frame name of a sprite (and of a menu item, its normal picture), a label's text
-// and its children. A shop assistant adds "seller" and a customer "customer": the state it
-// is in, its tile and what it is busy with, so a run can follow their errands. The overlays
-// over the view (waiting and progress overlays) follow the scene under "overlays", and the
-// game's clock of the frame (seconds since 1970, the clock a quick save stamps the save with)
-// under "clock".
+// and its children. A sprite adds the part of its texture it shows, the texture's size and
+// picture file, and whether it is flipped or turned in its sheet. A shop assistant adds "seller"
+// and a customer "customer": the state it is in, its tile and what it is busy with, so a run can
+// follow their errands. The overlays over the view (waiting and progress overlays) follow the scene
+// under "overlays", and the game's clock of the frame (seconds since 1970, the clock a quick save
+// stamps the save with) under "clock".
 
 #include <memory>
 #include <nlohmann/json.hpp>

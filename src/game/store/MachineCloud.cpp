@@ -352,26 +352,7 @@ void MachineCloud::fitWord() {
 }
 
 bool MachineCloud::drawsAt(Point worldPoint) const {
-    if (!isVisible()) return false;
-    std::function<bool(const Node&)> draws = [&](const Node& node) {
-        if (!node.isVisible()) return false;
-        if (auto sprite = dynamic_cast<const Sprite*>(&node)) {
-            if (!TransparentMenuItem::isTransparentAt(*sprite, sprite,
-                                                      sprite->convertToNodeSpace(worldPoint)))
-                return true;
-        }
-        if (auto label = dynamic_cast<const BitmapFontLabel*>(&node)) {
-            const Point at = label->convertToNodeSpace(worldPoint);
-            for (const auto& glyph : label->glyphs()) {
-                if (glyph.rect.containsPoint(at)) return true;
-            }
-        }
-        for (const auto& child : node.getChildren()) {
-            if (draws(*child)) return true;
-        }
-        return false;
-    };
-    return draws(*this);
+    return TransparentMenuItem::drawsAt(*this, worldPoint);
 }
 
 namespace {

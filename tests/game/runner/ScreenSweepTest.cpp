@@ -9,17 +9,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/PictureDecoder.h"
+#include "engine/render/PixelBuffer.h"
 #include "foundation/Clock.h"
 #include "foundation/Compression.h"
 #include "foundation/Paths.h"
@@ -37,6 +41,7 @@
 #include "game/data/SaveRange.h"
 #include "game/data/StoreObject.h"
 #include "game/kit/Install.h"
+#include "game/play/HudLayer.h"
 #include "game/runner/LabelContrast.h"
 #include "game/shows/Catwalk.h"
 #include "game/shows/Install.h"
@@ -50,6 +55,7 @@
 #include "platform/DesktopDeviceIdentity.h"
 #include "support/CatalogueIds.h"
 #include "support/CatwalkPlacement.h"
+#include "support/CheckoutPaths.h"
 #include "support/CrossPromotionSettings.h"
 #include "support/EchoServer.h"
 #include "support/HeadlessScenario.h"
@@ -1386,7 +1392,61 @@ TEST_P(ScreenSweepTest, EveryLabelReadsOnItsPlateAndEveryPieceOnItsHolder) {
 
 // The HUD's buttons stand at the screen's edges over the floor: the store view as the
 // tutorial leaves it shows each expand arrow clear of every button, on every device.
-class HudOverTheFloor : public ScreenSweepTest {};
+class HudOverTheFloor : public ScreenSweepTest {
+protected:
+    static Rect rectOf(const Json& n) {
+        const Json& r = n["rect"];
+        return Rect(r["x"].get<float>(), r["y"].get<float>(), r["width"].get<float>(),
+                    r["height"].get<float>());
+    }
+    // The pixels of a sprite's texture, read from its picture file (the larger screens' file
+    // of that name where the plain one is not the texture's size).
+    std::shared_ptr<PixelBuffer> texturePixels(const Json& sprite) {
+        std::string name = sprite.value("texture", "");
+        if (const auto slash = name.rfind('/'); slash != std::string::npos)
+            name.erase(0, slash + 1);
+        if (const auto found = textures_.find(name); found != textures_.end()) return found->second;
+        std::string hd = name;
+        if (const auto dot = hd.rfind('.'); dot != std::string::npos) hd.insert(dot, "-hd");
+        std::shared_ptr<PixelBuffer> picture;
+        for (const std::string& file : {name, hd}) {
+            std::ifstream in(resourcesDir() / file, std::ios::binary);
+            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                                  std::istreambuf_iterator<char>());
+            picture = PictureDecoder::decode(bytes.data(), bytes.size());
+            if (picture && picture->width() == sprite["textureSize"]["width"].get<int>() &&
+                picture->height() == sprite["textureSize"]["height"].get<int>())
+                break;
+            picture.reset();
+        }
+        EXPECT_TRUE(picture) << "the picture of " << sprite.dump().substr(0, 300);
+        return textures_[name] = picture;
+    }
+    // Whether a sprite of the dump draws the screen point p: p in its box, on a pixel of the
+    // part of its texture it shows that is not clear.
+    bool spriteDrawsAt(const Json& n, Point p) {
+        if (!n.contains("textureRect") || !n.value("visible", true)) return false;
+        const Rect box = rectOf(n);
+        if (!box.containsPoint(p) || box.size.width <= 0 || box.size.height <= 0) return false;
+        const auto pixels = texturePixels(n);
+        if (!pixels) return true;
+        // From the picture's top left, as texture rows run.
+        float across = (p.x - box.minX()) / box.size.width;
+        float down = (p.y - box.minY()) / box.size.height;
+        if (n.value("flipX", false)) across = 1 - across;
+        if (n.value("flipY", false)) down = 1 - down;
+        const Json& t = n["textureRect"];
+        const float x = t["x"], y = t["y"], w = t["width"], h = t["height"];
+        // A frame turned in its sheet lies with its width down the sheet.
+        const bool turned = n.value("rotated", false);
+        const int px =
+            std::clamp(int(turned ? x + (1 - down) * h : x + across * w), 0, pixels->width() - 1);
+        const int py =
+            std::clamp(int(turned ? y + across * w : y + down * h), 0, pixels->height() - 1);
+        return pixels->bytes()[(std::size_t(py) * pixels->width() + px) * 4 + 3] > 0;
+    }
+    std::map<std::string, std::shared_ptr<PixelBuffer>> textures_;
+};
 
 TEST_P(HudOverTheFloor, TheExpandArrowsLieClearOfTheButtons) {
     // The achievement that follows the tutorial closed first, and the day's bonus collected.
@@ -1414,17 +1474,162 @@ TEST_P(HudOverTheFloor, TheExpandArrowsLieClearOfTheButtons) {
     }
     ASSERT_EQ(arrows.size(), 2u);
     ASSERT_FALSE(buttons.empty());
-    auto rect = [](const Json& n) {
-        const Json& r = n["rect"];
-        return Rect(r["x"].get<float>(), r["y"].get<float>(), r["width"].get<float>(),
-                    r["height"].get<float>());
-    };
     for (const Json& arrow : arrows) {
         for (const Json& button : buttons) {
-            EXPECT_FALSE(rect(arrow).intersectsRect(rect(button)))
+            EXPECT_FALSE(rectOf(arrow).intersectsRect(rectOf(button)))
                 << "on the " << device() << " the arrow at " << arrow["rect"].dump()
                 << " lies under " << button.value("picture", "") << " at " << button["rect"].dump();
         }
+    }
+}
+
+// With the floor dragged up so that four broken machines lie under the HUD's top bar, a touch
+// that begins on a drawn pixel of the level bar (not a button) stays with the HUD: a tap there
+// repairs no machine under it and takes no coins, on the screen or in the save, and a drag
+// begun there leaves the floor where it is. Just under the bar's drawn edge, where its picture
+// is see-through, a tap repairs the machine there and a drag moves the floor.
+TEST_P(HudOverTheFloor, ATouchOnTheLevelBarReachesNoMachineUnderItAndOneBesideItsEdgeDoes) {
+    ASSERT_EQ(playTheTutorialHere(""), 0);
+    setTheSave(Save::MachinesAtTheBackWall, "BBBB");
+    int price = 0;
+    lookAtTheSave([&](GameState& state) {
+        const auto machines = machinesOn(*groundFloor(state));
+        ASSERT_EQ(machines.size(), 4u);
+        price = machines.front()->repairPrice();
+    });
+    ASSERT_GT(price, 0);
+    keepTheSave();
+    const std::string start =
+        "3 tap-node play_button.png\n7 tap-node-if ok\n8 tap-node Collect\n" + scrollUp(10);
+    ASSERT_EQ(run(13, start + "12 dump " + file("probe.json").string() + "\n", device()), 0);
+
+    // The level bar's picture, and the lowest point of it drawn in a column of the screen.
+    const Json probe = load("probe.json");
+    const auto bars = visible(
+        probe, [](const Json& n) { return n.value("picture", "").starts_with("level_bar_back"); });
+    ASSERT_EQ(bars.size(), 1u);
+    const Json bar = bars[0];
+    const Rect barBox = rectOf(bar);
+    auto drawnEdgeAt = [&](float x) -> std::optional<float> {
+        for (float y = barBox.maxY(); y >= barBox.minY(); y -= 0.25f) {
+            if (spriteDrawsAt(bar, Point(x, y))) return y;
+        }
+        return std::nullopt;
+    };
+    // A column where the bar's drawn edge crosses a machine's picture: the machine draws just
+    // above the edge (hidden by the bar) and just under it, and nothing else of the floor (no
+    // other object, no cloud) draws at either point.
+    std::vector<Json> objects;
+    for (const Json& floor : find(probe, "Level")) {
+        for (const Json& object : floor["children"]) {
+            if (object.value("visible", true)) objects.push_back(object);
+        }
+    }
+    std::vector<Json> clouds;
+    collect(
+        probe["scene"], [](const Json& n) { return n["kind"] == "MachineCloud"; }, clouds);
+    auto drawnBy = [&](const Json& under, Point p) {
+        std::vector<Json> sprites;
+        collect(
+            under, [](const Json& n) { return n.contains("textureRect"); }, sprites);
+        return std::any_of(sprites.begin(), sprites.end(),
+                           [&](const Json& n) { return spriteDrawsAt(n, p); });
+    };
+    std::optional<Point> onBar, beside;
+    for (std::size_t m = 0; m < objects.size() && !onBar; ++m) {
+        if (objects[m]["kind"] != "Machine" || objects[m]["children"].empty()) continue;
+        const Json& picture = objects[m]["children"][0];
+        auto machineOnly = [&](Point p) {
+            if (!spriteDrawsAt(picture, p)) return false;
+            for (std::size_t o = 0; o < objects.size(); ++o) {
+                if (o != m && drawnBy(objects[o], p)) return false;
+            }
+            return std::none_of(clouds.begin(), clouds.end(),
+                                [&](const Json& cloud) { return drawnBy(cloud, p); });
+        };
+        const Rect box = rectOf(picture);
+        for (float x = box.minX() + 1; x < box.maxX() && !onBar; x += 1) {
+            const auto edge = drawnEdgeAt(x);
+            if (!edge) continue;
+            const Point up(x, *edge - 2), down(x, *edge + 3);
+            if (machineOnly(up) && machineOnly(down)) {
+                onBar = up;
+                beside = down;
+            }
+        }
+    }
+    ASSERT_TRUE(onBar) << "no machine lies under the level bar's drawn edge";
+    ASSERT_TRUE(spriteDrawsAt(bar, *onBar));
+    ASSERT_FALSE(spriteDrawsAt(bar, *beside));
+    auto at = [](Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    auto below = [](Point p) { return Point(p.x, p.y + 60); };
+    auto levelAt = [&](const Json& dump) {
+        const auto floors = find(dump, "Level");
+        EXPECT_FALSE(floors.empty());
+        return floors.empty() ? Point() : rectOf(floors[0]).origin;
+    };
+    auto repairing = [&] {
+        int count = 0;
+        lookAtTheSave([&](GameState& state) {
+            for (const auto& machine : machinesOn(*groundFloor(state))) {
+                count += machine->currentState() == Machine::kRepairing;
+                EXPECT_TRUE(machine->currentState() == Machine::kRepairing ||
+                            machine->currentState() == Machine::kBroken);
+            }
+        });
+        return count;
+    };
+    auto savedCoins = [&] {
+        long coins = -1;
+        lookAtTheSave([&](GameState& state) { coins = state.playerMoney(); });
+        return coins;
+    };
+    // A tap, then a drag downwards, each begun at `p`; the coins on the bar before the tap and
+    // after it, and where the floor stood before the drag and after it.
+    struct Touched {
+        int coinsBefore, coinsAfter;
+        Point floorBefore, floorAfter;
+    };
+    auto touchAt = [&](Point p) {
+        restoreTheSave();
+        std::string lines = "12 dump " + file("before.json").string() + "\n12 tap " + at(p) +
+                            "\n13 dump " + file("tapped.json").string() + "\n13 drag " + at(p) +
+                            " " + at(below(p)) + " 0.5\n14 dump " + file("dragged.json").string() +
+                            "\n";
+        if (const char* shots = std::getenv("BOUTIQUE_SWEEP_SHOTS")) {
+            lines += "13 screenshot " + std::string(shots) + "/" + device() + "-hud-tap-" +
+                     std::to_string(int(p.y)) + ".png\n";
+        }
+        EXPECT_EQ(run(15, start + lines, device()), 0);
+        const Json before = load("before.json"), tapped = load("tapped.json");
+        EXPECT_EQ(
+            rectOf(visible(before,
+                           [&](const Json& n) { return n.value("picture", "") == bar["picture"]; })
+                       .at(0)),
+            barBox)
+            << "the bar stands where it stood";
+        return Touched{numberOnTheBar(before, HudLayer::kCoinsBarTag),
+                       numberOnTheBar(tapped, HudLayer::kCoinsBarTag), levelAt(tapped),
+                       levelAt(load("dragged.json"))};
+    };
+
+    {
+        SCOPED_TRACE("on the bar at " + at(*onBar));
+        const Touched t = touchAt(*onBar);
+        ASSERT_GT(t.coinsBefore, 0);
+        EXPECT_EQ(t.coinsAfter, t.coinsBefore);
+        EXPECT_EQ(t.floorAfter, t.floorBefore) << "the floor stays where it is";
+        EXPECT_EQ(savedCoins(), t.coinsBefore);
+        EXPECT_EQ(repairing(), 0);
+    }
+    {
+        SCOPED_TRACE("beside the bar's edge at " + at(*beside));
+        const Touched t = touchAt(*beside);
+        ASSERT_GT(t.coinsBefore, 0);
+        EXPECT_EQ(t.coinsAfter, t.coinsBefore - price);
+        EXPECT_NE(t.floorAfter, t.floorBefore) << "the floor follows the finger";
+        EXPECT_EQ(savedCoins(), t.coinsBefore - price);
+        EXPECT_EQ(repairing(), 1);
     }
 }
 
