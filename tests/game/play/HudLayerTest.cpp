@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "engine/BitmapFontLabel.h"
+#include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
 #include "engine/TextLabel.h"
+#include "engine/Texture.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -370,6 +373,57 @@ TEST_F(HudLayerTest, ATapThatMissesEveryButtonReachesTheStoreViewBelow) {
     auto floors = HudLayerTestPeer::getFloorBtn(*hud);
     tap(floors->convertToWorldSpace(Point(floors->width() / 2, floors->height() / 2)));
     EXPECT_EQ(recorder->began, 1);
+}
+
+// A touch that begins on a drawn pixel of a piece of the HUD that is no button (the level bar,
+// the visit's name strip) stays with the HUD, a drag as well as a tap; one on a see-through
+// pixel of a piece, or on a piece hidden or taken away, goes on to the store view below.
+TEST_F(HudLayerTest, ATouchOnADrawnPieceStaysWithTheHudAndOneOnAClearPixelGoesThrough) {
+    auto recorder = addRecorder(*scene);
+    auto bar = HudLayerTestPeer::getLevelBack(*hud);
+    ASSERT_TRUE(bar && bar->getTexture());
+    // A drawn pixel in the middle of the bar's picture and a clear one along its foot, as its
+    // texture holds them, in scene points.
+    const Texture& picture = *bar->getTexture();
+    const int wide = picture.getPixelsWide(), high = picture.getPixelsHigh();
+    const float scale = Director::get().getContentScaleFactor();
+    auto onScreen = [&](int x, int y) {
+        return bar->convertToWorldSpace(Point((x + 0.5f) / scale, (high - y - 0.5f) / scale));
+    };
+    int clearX = -1;
+    for (int x = wide / 2; x < wide && clearX < 0; ++x) {
+        if (picture.pixelAt(x, high - 1).a == 0) clearX = x;
+    }
+    ASSERT_GT(picture.pixelAt(wide / 2, high / 2).a, 0);
+    ASSERT_GE(clearX, 0) << "the bar's foot has see-through pixels beside its rounded end";
+    const Point drawn = onScreen(wide / 2, high / 2), clear = onScreen(clearX, high - 1);
+
+    auto reaches = [&](const std::function<void()>& touch) {
+        const int before = recorder->began;
+        touch();
+        return recorder->began > before;
+    };
+    EXPECT_FALSE(reaches([&] { tap(drawn); })) << "a tap on the drawn bar";
+    EXPECT_FALSE(reaches([&] {
+        down(drawn);
+        move(drawn + Point(0, -60));
+        up(drawn + Point(0, -60));
+    })) << "a drag begun on the drawn bar";
+    EXPECT_TRUE(reaches([&] { tap(clear); })) << "a tap on a clear pixel of the bar's picture";
+    EXPECT_TRUE(reaches([&] { tap(Point(240, 160)); })) << "a tap clear of every piece";
+    bar->setVisible(false);
+    EXPECT_TRUE(reaches([&] { tap(drawn); })) << "a tap where the hidden bar stands";
+    bar->setVisible(true);
+
+    // The visit's strip at the foot of the screen, while it shows.
+    hud->displayStoreInfo();
+    auto strip = hud->getChildByTag(HudLayer::kStoreInfoTag);
+    ASSERT_NE(strip, nullptr);
+    const Point onStrip = strip->convertToWorldSpace(
+        Point(strip->getContentSize().width / 2, strip->getContentSize().height / 2));
+    EXPECT_FALSE(reaches([&] { tap(onStrip); })) << "a tap on the visit's strip";
+    hud->removeStoreInfo();
+    EXPECT_TRUE(reaches([&] { tap(onStrip); })) << "a tap where the strip stood";
 }
 
 TEST_F(HudLayerTest, ButtonsWithoutTheirMenuYetSayOneLineAndShowNothing) {
