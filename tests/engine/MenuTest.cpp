@@ -3,8 +3,10 @@
 #include "engine/ImageMenuItem.h"
 #include "engine/LabelMenuItem.h"
 #include "engine/Layer.h"
+#include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/ProgressTimer.h"
 #include "engine/ResourceFixture.h"
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
@@ -208,6 +210,51 @@ TEST_F(MenuTest, TransparentPixelsPassTheTouchToTheItemBelow) {
     // The item's own test: only visible pixels count.
     EXPECT_FALSE(above->isPointInRect(Point(105, 105)));
     EXPECT_TRUE(above->isPointInRect(Point(135, 105)));
+}
+
+// What a node and all it holds draws, for a touch that must not reach what lies under it: a
+// sprite's pixels that are not see-through, the part of its picture a bar shows, a colour
+// layer while it can be seen; nothing of a hidden node.
+TEST_F(MenuTest, ANodeDrawsWherePixelsItsBarShowsAndColourLayersAre) {
+    auto piece = std::make_shared<Node>();
+    piece->setPosition(Point(100, 100));
+    auto half = Sprite::createWithFile("half.png");
+    ASSERT_TRUE(half);
+    half->setAnchorPoint(Point(0, 0));
+    piece->addChild(half);
+    auto bar = ProgressTimer::progressWithFile("button.png");
+    ASSERT_TRUE(bar);
+    bar->setType(ProgressTimer::Type::HorizontalBarLR);
+    bar->setPercentage(50);
+    bar->setAnchorPoint(Point(0, 0));
+    bar->setPosition(Point(0, 40));
+    piece->addChild(bar);
+    auto layer = LayerColor::create(Color4B{0, 0, 0, 128}, 20, 10);
+    layer->setPosition(Point(60, 0));
+    piece->addChild(layer);
+    scene->addChild(piece);
+    stepFrames(1);
+
+    struct Case {
+        Point at;
+        bool drawn;
+        const char* where;
+    };
+    const Case cases[] = {
+        {{135, 110}, true, "the picture's opaque half"},
+        {{105, 110}, false, "its see-through half"},
+        {{105, 150}, true, "the half the bar shows"},
+        {{135, 150}, false, "the half the bar does not show yet"},
+        {{70, 105}, false, "beside them all"},
+        {{165, 105}, true, "the colour layer"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TransparentMenuItem::drawsAt(*piece, c.at), c.drawn) << c.where;
+    }
+    layer->setOpacity(0);
+    EXPECT_FALSE(TransparentMenuItem::drawsAt(*piece, Point(165, 105))) << "a layer faded out";
+    piece->setVisible(false);
+    EXPECT_FALSE(TransparentMenuItem::drawsAt(*piece, Point(135, 110))) << "a hidden node";
 }
 
 TEST_F(MenuTest, LabelItemsSwellWhileHeldAndGreyWhenDisabled) {
