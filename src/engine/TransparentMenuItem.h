@@ -26,6 +26,9 @@ public:
     bool isTransparentWithSpritePointInNodeSpace(const Sprite* sprite, Point point) const;
     // The same test for a point in the space of any node `owner`.
     static bool isTransparentAt(const Node& owner, const Sprite* sprite, Point point);
+    // The same test for a point in the sprite's own space (for a caller that looks at many
+    // points through one transform).
+    static bool isTransparentInSprite(const Sprite& sprite, Point inSprite);
 };
 
 }  // namespace boutique

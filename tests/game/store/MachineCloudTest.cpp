@@ -427,7 +427,9 @@ TEST_F(MachineCloudTest, TheFloorArrowPointsIntoTheCloudAndAnswersForItsMachine)
         run(1.0f);
         ASSERT_EQ(machine->currentState(), s);
         const Rect picture = onScreen(*arrow);
-        const Point tip(picture.minX() + picture.size.width / 2, picture.minY() + 1);
+        // A point under the middle of the foot of what the arrow draws.
+        const Rect drawn = arrow->nodeToWorldTransform().apply(arrow->drawnBox());
+        const Point tip(drawn.minX() + drawn.size.width / 2, drawn.minY() - 1);
         EXPECT_TRUE(machine->cloud()->drawnBox().containsPoint(tip))
             << "tip " << tip.x << ", " << tip.y;
         EXPECT_TRUE(machine->cloud()->drawsAt(tip) ||
