@@ -331,7 +331,7 @@ std::shared_ptr<Item> FloorArrow::targetAt(Point floorPoint) const {
     for (float d = 0; d <= travel + step / 2; d += step) {
         const float at = rest_.y - half + d * scale;
         const Point there = here + Point(0, (now - at) / scale);
-        if (!TransparentMenuItem::isTransparentAt(*sprite_, sprite_.get(), there)) return target;
+        if (!TransparentMenuItem::isTransparentInSprite(*sprite_, there)) return target;
     }
     return nullptr;
 }
