@@ -33,19 +33,24 @@ bool TransparentMenuItem::isTransparentWithSpritePointInNodeSpace(const Sprite* 
 }
 
 bool TransparentMenuItem::isTransparentAt(const Node& owner, const Sprite* sprite, Point point) {
-    if (!sprite || !sprite->getTexture() || sprite->getOpacity() == 0) return true;
-    Point inSprite = sprite->convertToNodeSpace(owner.convertToWorldSpace(point));
-    Point q = inSprite - sprite->getOffsetPosition();
-    const Rect& rect = sprite->getTextureRect();
+    if (!sprite) return true;
+    return isTransparentInSprite(*sprite,
+                                 sprite->convertToNodeSpace(owner.convertToWorldSpace(point)));
+}
+
+bool TransparentMenuItem::isTransparentInSprite(const Sprite& sprite, Point inSprite) {
+    if (!sprite.getTexture() || sprite.getOpacity() == 0) return true;
+    Point q = inSprite - sprite.getOffsetPosition();
+    const Rect& rect = sprite.getTextureRect();
     float w = rect.size.width;
     float h = rect.size.height;
     if (q.x < 0 || q.y < 0 || q.x >= w || q.y >= h) return true;
-    if (sprite->isFlipX()) q.x = w - q.x;
-    if (sprite->isFlipY()) q.y = h - q.y;
+    if (sprite.isFlipX()) q.x = w - q.x;
+    if (sprite.isFlipY()) q.y = h - q.y;
     // Texture rows run from the top; a turned frame lies with its width down the sheet.
     float px = 0;
     float py = 0;
-    if (sprite->isTextureRectRotated()) {
+    if (sprite.isTextureRectRotated()) {
         px = rect.origin.x + q.y;
         py = rect.origin.y + q.x;
     } else {
@@ -56,7 +61,7 @@ bool TransparentMenuItem::isTransparentAt(const Node& owner, const Sprite* sprit
     int x = int(std::floor(px * scale));
     int y = int(std::floor(py * scale));
     // The top edge of a picture falls just past its last row.
-    const Texture& texture = *sprite->getTexture();
+    const Texture& texture = *sprite.getTexture();
     if (y >= texture.getPixelsHigh()) y = texture.getPixelsHigh() - 1;
     return texture.pixelAt(x, y).a == 0;
 }

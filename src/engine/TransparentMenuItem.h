@@ -32,6 +32,9 @@ public:
     // letters, a colour layer anywhere on its rectangle. A hidden node draws nothing, nor
     // does anything it holds; a faded-out one draws nothing itself.
     static bool drawsAt(const Node& node, Point worldPoint);
+    // isTransparentAt for a point in the sprite's own space (for a caller that looks at many
+    // points through one transform).
+    static bool isTransparentInSprite(const Sprite& sprite, Point inSprite);
 };
 
 }  // namespace boutique

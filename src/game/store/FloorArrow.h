@@ -11,6 +11,7 @@ namespace boutique {
 
 class Item;
 class Level;
+class Machine;
 class Sprite;
 
 class FloorArrow {
@@ -26,10 +27,17 @@ public:
     void showAtTile(Point tile, float lift = 0);
     // A new arrow that bounces `count` times and goes.
     void showAtTileRepeat(Point tile, unsigned count);
-    // The arrow pointing down at `tip` (a point of the floor), which its tip reaches at the
-    // foot of each bounce, for `target`: a finger on the arrow's picture touches the target,
-    // so that wherever the bounce has carried it, the arrow answers as what it shows.
+    // The arrow pointing down at `tip` (a point of the floor), which the lowest point its
+    // picture draws reaches at the foot of each bounce, for `target`: a finger on what the
+    // arrow draws anywhere on its bounce touches the target, so that wherever the bounce has
+    // carried it, the arrow answers as what it shows.
     void pointAt(Point tip, const std::shared_ptr<Item>& target);
+    // The arrow pointing down at `machine`'s cloud where the floor has laid it out: at the
+    // foot of each bounce its tip reaches the top edge of what the cloud draws (its picture at
+    // its pulse's smallest, a bar alone), so that it covers none of the cloud's words; in the
+    // column nearest the cloud's middle where, over its whole bounce, it lies over no other
+    // machine's cloud. The machine's picture when its cloud does not show.
+    void pointAtCloud(Machine& machine);
     // How far above its foot a bounce carries the arrow, in points of the floor.
     static float bounceHeight();
     void hide();
@@ -43,6 +51,8 @@ private:
     bool makeSprite();
     Level& level_;
     std::shared_ptr<Sprite> sprite_;
+    // What the arrow's picture draws, in its own space: its tip is the middle of its foot.
+    Rect drawn_;
     std::weak_ptr<Item> target_;
     // Where the arrow last came to rest when it was pointed at a target.
     Point rest_;

@@ -383,26 +383,7 @@ void Machine::pointFloorArrowAtCloud() {
     // Where the floor's layout puts the cloud for this frame, so that the arrow is aimed once
     // and its bounce runs on (the layout aims it again only when the cloud moves on).
     level->layOutCloudsNow();
-    Rect box;
-    // The cloud's picture unpulsed (a bar alone, the bar): aimed again whenever the cloud moves,
-    // the arrow must not follow its pulse, which would start its bounce afresh at every frame.
-    if (cloud_ && cloud_->isVisible())
-        box = cloud_->button().empty() ? cloud_->drawnBox() : cloud_->pictureBox();
-    if ((box.size.width <= 0 || box.size.height <= 0) && sprite())
-        box = sprite()->nodeToWorldTransform().apply(Rect(Point(), sprite()->getContentSize()));
-    if (box.size.width <= 0 || box.size.height <= 0) return;
-    // Into the cloud from above, the tip an eighth of the way down at the foot of its bounce:
-    // on the cloud's top, clear of the words across its middle (READY under the arrow read as
-    // EADY); a bar alone, its middle. Deep enough that at the top of the bounce the tip is still
-    // on this cloud: just above it may stand a neighbour's, raised in its own column.
-    const bool barOnly = currentState_ == kProducing && cloud_ && cloud_->button().empty();
-    const AffineTransform floorToScreen = level->nodeToWorldTransform();
-    const float bounce = FloorArrow::bounceHeight() * std::hypot(floorToScreen.a, floorToScreen.b);
-    const float depth =
-        barOnly ? box.size.height / 2 : std::max(box.size.height / 8, bounce + 2.0f);
-    const Point tip(box.minX() + box.size.width / 2, box.maxY() - depth);
-    level->arrow().pointAt(level->convertToNodeSpace(tip),
-                           std::static_pointer_cast<Item>(shared_from_this()));
+    level->arrow().pointAtCloud(*this);
 }
 
 void Machine::editingModeEnter() {

@@ -971,8 +971,8 @@ void MachineCloud::addBar(Point at, int z, float width) {
 }
 
 void MachineCloud::pulse(Node& node) {
-    auto grow = EaseInOut::create(ScaleTo::create(1.0f, 1.1f), 2.0f);
-    auto shrink = EaseInOut::create(ScaleTo::create(1.0f, 0.9f), 2.0f);
+    auto grow = EaseInOut::create(ScaleTo::create(1.0f, kPulseGreatest), 2.0f);
+    auto shrink = EaseInOut::create(ScaleTo::create(1.0f, kPulseSmallest), 2.0f);
     node.runAction(RepeatForever::create(Sequence::create({grow, shrink})));
 }
 

@@ -51,6 +51,9 @@ public:
     Rect drawnBox() const;
     // The scale of a cloud over a floor object at the view's zoom (a pet's cloud too).
     static float scaleAtZoom(float zoom);
+    // The scales a cloud's picture button pulses between, about its middle.
+    static constexpr float kPulseSmallest = 0.9f;
+    static constexpr float kPulseGreatest = 1.1f;
 
     // The screen and every piece of the HUD over the floor at its largest, in screen points,
     // the store view's zoom and the zoom it opens the floor at (none: the clouds' own).

@@ -745,8 +745,9 @@ TEST_P(CloudLayoutOnEveryScreen, TheFloorArrowFollowsItsCloudDownItsColumn) {
     Point foot;
     for (int i = 0; i < 60; ++i) {
         look();
-        const Rect box = clouds::screenBox(*arrow);
-        const Point tip(box.minX() + box.size.width / 2, box.minY() + 1);
+        // The tip: the middle of the foot of what the arrow draws.
+        const Rect box = arrow->nodeToWorldTransform().apply(arrow->drawnBox());
+        const Point tip(box.minX() + box.size.width / 2, box.minY() + 0.5f);
         for (const auto& m : machines) {
             if (m != target) {
                 EXPECT_FALSE(m->cloud()->drawsAt(tip))
@@ -756,8 +757,10 @@ TEST_P(CloudLayoutOnEveryScreen, TheFloorArrowFollowsItsCloudDownItsColumn) {
         }
         if (tip.y < lowest) lowest = tip.y, foot = tip;
     }
-    EXPECT_TRUE(target->cloud()->drawsAt(foot)) << "at the foot of its bob the arrow's tip ("
-                                                << foot.x << ", " << foot.y << ") is off its cloud";
+    // A point under the tip.
+    EXPECT_TRUE(target->cloud()->drawsAt(foot - Point(0, 1)))
+        << "at the foot of its bob the arrow's tip (" << foot.x << ", " << foot.y
+        << ") stops short of its cloud";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CloudLayoutOnEveryScreen,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "engine/render/PixelBuffer.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
+#include "game/runner/LabelContrast.h"
 #include "support/CheckoutPaths.h"
 #include "support/HeadlessScenario.h"
 
@@ -191,8 +193,9 @@ TEST_P(TutorialCloudScenarioTest, ATapOnTheClothingMachinesCloudGoesOnAsATapOnTh
 
 // The three steps that ask for a tap on the clothing machine (choose Red Pants, Instant Sew,
 // place the fashions), the floor's arrow bobbing over it: at the foot of its bob the arrow's tip
-// stands on the machine's cloud, and a newcomer's tap at the tip goes on as a tap on the
-// machine does, on every screen.
+// reaches the top of what the machine's cloud draws, the arrow lies over no other machine's
+// cloud, and a newcomer's tap at the arrow goes on as a tap on the machine does, on every
+// screen.
 class TutorialFloorArrowScenarioTest : public HeadlessScenario,
                                        public ::testing::WithParamInterface<RedPantsScreen> {
 protected:
@@ -224,8 +227,9 @@ protected:
         }
         return picture;
     }
-    // What the clouds draw in a look (their pictures and bars): the clothing machine's, marked by
-    // `cloud` (its picture; empty: its bar alone), and every other machine's.
+    // What the clouds draw in a look (their pictures, bars with their frames, and stems): the
+    // clothing machine's, marked by `cloud` (its picture; empty: its bar alone), and every
+    // other machine's.
     struct CloudParts {
         std::vector<Json> ours, others;
     };
@@ -242,7 +246,8 @@ protected:
                 c,
                 [](const Json& n) {
                     return n.value("visible", true) &&
-                           (n["kind"] == "ProgressTimer" || n["kind"] == "ImageMenuItem");
+                           (n["kind"] == "ProgressTimer" || n["kind"] == "ImageMenuItem" ||
+                            (n["kind"] == "Sprite" && n.contains("picture")));
                 },
                 parts);
             const bool ours = !found && std::any_of(parts.begin(), parts.end(), [&](const Json& n) {
@@ -286,14 +291,61 @@ protected:
         EXPECT_TRUE(picture) << "the cloud's picture " << name << " reads: " << error;
         return read[name] = picture;
     }
-    // The arrow's tip in a look: the middle of its picture's foot, a point above it.
-    static std::optional<std::pair<float, float>> tipOf(const Json& dump) {
+    // The screen points of the pixels a picture node draws (the middle of each pixel whose
+    // alpha is not nil, its picture spread over its rectangle).
+    static std::vector<std::pair<float, float>> drawnPoints(const Json& n) {
+        std::vector<std::pair<float, float>> out;
+        const auto picture = pixelsOf(n.value("picture", ""));
+        if (!picture || picture->width() <= 0 || picture->height() <= 0) return out;
+        const Json& r = n["rect"];
+        const float left = r["x"], top = r["y"], width = r["width"], height = r["height"];
+        const float across = width / float(picture->width());
+        const float down = height / float(picture->height());
+        for (int py = 0; py < picture->height(); ++py) {
+            for (int px = 0; px < picture->width(); ++px) {
+                const std::uint8_t* rgba =
+                    picture->bytes() + (static_cast<std::size_t>(py) * picture->width() + px) * 4;
+                if (rgba[3] > 0)
+                    out.emplace_back(left + (float(px) + 0.5f) * across,
+                                     top + (float(py) + 0.5f) * down);
+            }
+        }
+        return out;
+    }
+    // The floor's arrow in a look, when exactly one shows.
+    static std::optional<Json> arrowIn(const Json& dump) {
         const auto arrows =
             visible(dump, [](const Json& n) { return pictureOf(n) == "arrow.png"; });
         if (arrows.size() != 1) return std::nullopt;
-        const Json& r = arrows[0]["rect"];
-        return std::make_pair(r["x"].get<float>() + r["width"].get<float>() / 2,
-                              r["y"].get<float>() + r["height"].get<float>() - 1);
+        return arrows[0];
+    }
+    // The arrow's tip: the middle of the lowest row of pixels it draws, at that row's foot.
+    struct Tip {
+        float x, y;
+    };
+    static std::optional<Tip> tipOf(const Json& arrow) {
+        const auto points = drawnPoints(arrow);
+        if (points.empty()) return std::nullopt;
+        const float row = std::max_element(points.begin(), points.end(), [](auto& a, auto& b) {
+                              return a.second < b.second;
+                          })->second;
+        float low = 1e9f, high = -1e9f;
+        for (const auto& [x, y] : points) {
+            if (y != row) continue;
+            low = std::min(low, x);
+            high = std::max(high, x);
+        }
+        const float pixel = arrow["rect"]["height"].get<float>() /
+                            float(pixelsOf(arrow.value("picture", ""))->height());
+        return Tip{(low + high) / 2, row + pixel / 2};
+    }
+    // The drawn pixel of the arrow that lies on one of `parts`, if any.
+    static std::optional<std::pair<float, float>> arrowOn(const Json& arrow,
+                                                          const std::vector<Json>& parts) {
+        for (const auto& [x, y] : drawnPoints(arrow)) {
+            if (drawsAny(parts, x, y)) return std::make_pair(x, y);
+        }
+        return std::nullopt;
     }
 
     // The tutorial to its last machine tap, with `taps` for the clothing machine at the three
@@ -313,7 +365,7 @@ protected:
     }
 };
 
-TEST_P(TutorialFloorArrowScenarioTest, TheArrowsTipLandsOnTheMachinesCloudAndATapThereGoesOn) {
+TEST_P(TutorialFloorArrowScenarioTest, TheArrowsTipReachesTheMachinesCloudAndATapThereGoesOn) {
     const RedPantsScreen screen = GetParam();
     std::string looks;
     for (std::size_t step = 0; step < steps().size(); ++step) {
@@ -325,91 +377,132 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowsTipLandsOnTheMachinesCloudAndATa
     }
     ASSERT_EQ(run(43, script({}, looks), screen.device), 0);
 
-    std::vector<std::string> taps;
+    // Where a newcomer taps at each step, in three tutorials: at the arrow's tip, a little under
+    // it, and on the middle of the arrow, where it stands at the foot of its bob.
+    std::vector<std::string> atTip, underTip, onMiddle;
     for (std::size_t step = 0; step < steps().size(); ++step) {
         const ArrowStep& s = steps()[step];
         SCOPED_TRACE(s.opens);
         // The look that finds the arrow lowest: the foot of its bob.
         int foot = -1;
-        float lowest = -1, tipX = 0;
-        Json atFoot;
+        Tip lowest{0, -1};
+        Json atFoot, arrowAtFoot;
         for (int i = 0; i < kLooks; ++i) {
+            const double at = s.at + kLookEvery * i;
             const Json dump = load("look" + std::to_string(step) + std::to_string(i) + ".json");
-            const auto arrows =
-                visible(dump, [](const Json& n) { return pictureOf(n) == "arrow.png"; });
-            ASSERT_EQ(arrows.size(), 1u) << "the floor's arrow shows at " << s.at + kLookEvery * i;
-            // At no point of its bob does the tip stand on another machine's cloud.
-            const auto tip = tipOf(dump);
-            ASSERT_TRUE(tip);
-            EXPECT_FALSE(drawsAny(cloudParts(dump, s.cloud).others, tip->first, tip->second))
-                << "at " << s.at + kLookEvery * i << " the arrow's tip (" << tip->first << ", "
-                << tip->second << ") stands on another machine's cloud";
-            const Json& r = arrows[0]["rect"];
-            const float bottom = r["y"].get<float>() + r["height"].get<float>();
-            if (bottom > lowest) {
-                lowest = bottom;
-                tipX = r["x"].get<float>() + r["width"].get<float>() / 2;
+            const auto arrow = arrowIn(dump);
+            ASSERT_TRUE(arrow) << "the floor's arrow shows at " << at;
+            const auto tip = tipOf(*arrow);
+            ASSERT_TRUE(tip) << "the arrow draws at " << at;
+            // At no point of its bob does the arrow lie over another machine's cloud.
+            if (const auto on = arrowOn(*arrow, cloudParts(dump, s.cloud).others))
+                ADD_FAILURE() << "at " << at << " the arrow draws at (" << on->first << ", "
+                              << on->second << ") over another machine's cloud";
+            if (tip->y > lowest.y) {
+                lowest = *tip;
                 foot = i;
                 atFoot = dump;
+                arrowAtFoot = *arrow;
             }
         }
-        // The clothing machine's cloud at this step, and what it draws.
-        std::vector<Json> clouds;
-        collect(
-            atFoot["scene"], [](const Json& n) { return n["kind"] == "MachineCloud"; }, clouds);
-        std::vector<Json> drawn;
-        for (const Json& cloud : clouds) {
-            std::vector<Json> parts;
-            collect(
-                cloud,
-                [](const Json& n) {
-                    return n.value("visible", true) &&
-                           (n["kind"] == "ProgressTimer" || n["kind"] == "ImageMenuItem");
-                },
-                parts);
-            const bool ours = std::any_of(parts.begin(), parts.end(), [&](const Json& n) {
-                return std::string(s.cloud).empty() ? n["kind"] == "ProgressTimer"
-                                                    : pictureOf(n) == s.cloud;
-            });
-            if (ours) drawn = parts;
-        }
-        ASSERT_FALSE(drawn.empty()) << "the clothing machine's cloud shows";
-        // The tip: the arrow's lowest drawn point, a point above its picture's foot.
-        const float tipY = lowest - 1;
-        const bool onCloud = std::any_of(drawn.begin(), drawn.end(), [&](const Json& n) {
-            const Json& r = n["rect"];
-            const float x = r["x"], y = r["y"];
-            return tipX >= x && tipX <= x + r["width"].get<float>() && tipY >= y &&
-                   tipY <= y + r["height"].get<float>();
-        });
-        EXPECT_TRUE(onCloud) << "the arrow's tip (" << tipX << ", " << tipY
-                             << ") lies off the machine's cloud";
-        taps.push_back(std::to_string(s.at + kLookEvery * foot) + " tap " + std::to_string(tipX) +
-                       " " + std::to_string(tipY));
+        // At the foot the tip reaches what the machine's cloud draws at this step (its picture,
+        // else its bar): it draws a point under the tip, in the tip's column.
+        const CloudParts parts = cloudParts(atFoot, s.cloud);
+        ASSERT_FALSE(parts.ours.empty()) << "the clothing machine's cloud shows";
+        EXPECT_TRUE(drawsAny(parts.ours, lowest.x, lowest.y + 1))
+            << "the arrow's tip (" << lowest.x << ", " << lowest.y
+            << ") stops short of the machine's cloud";
+        const Json& r = arrowAtFoot["rect"];
+        const std::string when = std::to_string(s.at + kLookEvery * foot) + " tap ";
+        atTip.push_back(when + std::to_string(lowest.x) + " " + std::to_string(lowest.y - 0.5f));
+        underTip.push_back(when + std::to_string(lowest.x) + " " + std::to_string(lowest.y + 4));
+        onMiddle.push_back(when +
+                           std::to_string(r["x"].get<float>() + r["width"].get<float>() / 2) + " " +
+                           std::to_string(r["y"].get<float>() + r["height"].get<float>() / 2));
     }
 
-    // A new player again, tapping at the arrow's tip at each step.
-    std::filesystem::remove_all(file("data"));
-    UserDefaults::resetStandard();
-    std::string after;
-    for (std::size_t step = 0; step < steps().size(); ++step) {
-        after += std::to_string(steps()[step].at + 1.9) + " dump " +
-                 file("after" + std::to_string(step) + ".json").string() + "\n";
+    // A new player again at each of the three, tapping there at each step.
+    for (const auto& [where, taps] :
+         {std::make_pair("at the tip", atTip), std::make_pair("under the tip", underTip),
+          std::make_pair("on the arrow's middle", onMiddle)}) {
+        SCOPED_TRACE(where);
+        std::filesystem::remove_all(file("data"));
+        UserDefaults::resetStandard();
+        std::string after;
+        for (std::size_t step = 0; step < steps().size(); ++step) {
+            after += std::to_string(steps()[step].at + 1.9) + " dump " +
+                     file("after" + std::to_string(step) + ".json").string() + "\n";
+        }
+        run(43, script(taps, after), screen.device);
+        for (std::size_t step = 0; step < steps().size(); ++step) {
+            const std::string opens = steps()[step].opens;
+            EXPECT_FALSE(visible(load("after" + std::to_string(step) + ".json"),
+                                 [&](const Json& n) { return n.value("text", "") == opens; })
+                             .empty())
+                << "the tap (" << taps[step] << ") opens nothing with \"" << opens << "\"";
+        }
     }
-    run(43, script(taps, after), screen.device);
-    for (std::size_t step = 0; step < steps().size(); ++step) {
-        const std::string opens = steps()[step].opens;
-        EXPECT_FALSE(visible(load("after" + std::to_string(step) + ".json"),
-                             [&](const Json& n) { return n.value("text", "") == opens; })
-                         .empty())
-            << "the tap at the arrow's tip (" << taps[step] << ") opens nothing with \"" << opens
-            << "\"";
+}
+
+// The machine's clothes done, the arrow bobs over its cloud, whose word READY lies across the
+// cloud's upper body: at every look of two bobs, the word's letters show whole, clear of the
+// arrow, as the frame draws them.
+TEST_P(TutorialFloorArrowScenarioTest, TheWordReadyShowsClearOfTheArrowAtEveryLookOfItsBob) {
+    const RedPantsScreen screen = GetParam();
+    const double from = steps().back().at;
+    std::string looks;
+    for (int i = 0; i < kLooks; ++i) {
+        const std::string at = std::to_string(from + kLookEvery * i);
+        looks += at + " dump " + file("look" + std::to_string(i) + ".json").string() + "\n" + at +
+                 " contrast " + file("words" + std::to_string(i) + ".json").string() + "\n";
     }
+    ASSERT_EQ(run(43, script({}, looks), screen.device), 0);
+    float highest = 1e9f, lowest = -1e9f;  // the arrow's tip over the looks
+    for (int i = 0; i < kLooks; ++i) {
+        const double at = from + kLookEvery * i;
+        SCOPED_TRACE(at);
+        const Json dump = load("look" + std::to_string(i) + ".json");
+        const auto arrow = arrowIn(dump);
+        ASSERT_TRUE(arrow) << "the floor's arrow shows";
+        const auto words =
+            visible(dump, [](const Json& n) { return n.value("text", "") == "READY"; });
+        ASSERT_EQ(words.size(), 1u) << "the done cloud shows its word";
+        // The word's box (its line of letters) and the pixels the arrow draws.
+        const Json& w = words[0]["rect"];
+        const float left = w["x"], top = w["y"];
+        const float right = left + w["width"].get<float>(), bottom = top + w["height"].get<float>();
+        const auto tip = tipOf(*arrow);
+        ASSERT_TRUE(tip) << "the arrow draws";
+        highest = std::min(highest, tip->y);
+        lowest = std::max(lowest, tip->y);
+        for (const auto& [x, y] : drawnPoints(*arrow)) {
+            if (x >= left && x <= right && y >= top && y <= bottom) {
+                ADD_FAILURE() << "the arrow draws at (" << x << ", " << y
+                              << ") on the word's letters " << w.dump();
+                break;
+            }
+        }
+        // As the frame shows it: every letter's ink, none covered or touched by the arrow.
+        const Json measures = load("words" + std::to_string(i) + ".json");
+        const Json* ready = nullptr;
+        for (const auto& m : measures) {
+            if (m["text"] == "READY") ready = &m;
+        }
+        ASSERT_TRUE(ready) << "the frame shows READY";
+        EXPECT_GE((*ready)["inkPixels"].get<int>(), LabelContrast::kFewestPixels);
+        EXPECT_EQ((*ready)["coveredBy"].get<std::string>().find("arrow"), std::string::npos)
+            << (*ready)["coveredPixels"] << " of READY's pixels lie under "
+            << (*ready)["coveredBy"];
+        EXPECT_EQ((*ready)["touchedBy"].get<std::string>().find("arrow"), std::string::npos)
+            << (*ready)["touchingPixels"] << " of READY's pixels touch " << (*ready)["touchedBy"];
+    }
+    // The looks caught the arrow at the foot and the top of its bob.
+    EXPECT_GT(lowest - highest, 4.0f) << "the arrow stood still over the looks";
 }
 
 // The view dragged while the arrow points at the done machine's cloud, the row brought up under
 // the top bar, which pushes the cloud down its column: the arrow follows its cloud. Over two of
-// its bobs its tip lands on that cloud and never stands on another machine's.
+// its bobs it lies over no other machine's cloud, and at its foot its tip reaches its own.
 TEST_P(TutorialFloorArrowScenarioTest, TheArrowFollowsItsCloudWhenTheViewIsDragged) {
     const RedPantsScreen screen = GetParam();
     float x = 0, y = 0;
@@ -425,28 +518,29 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowFollowsItsCloudWhenTheViewIsDragg
     const std::string cloud = "pop-up-cloud-finished.png";
     const CloudParts before = cloudParts(load("before.json"), cloud);
     ASSERT_FALSE(before.ours.empty()) << "the done machine's cloud shows before the drag";
-    float lowest = -1, tipX = 0;
+    Tip lowest{0, -1};
     Json atFoot;
     for (int i = 0; i < kLooks; ++i) {
         const Json dump = load("look" + std::to_string(i) + ".json");
-        const auto tip = tipOf(dump);
-        ASSERT_TRUE(tip) << "the floor's arrow shows at look " << i;
+        const auto arrow = arrowIn(dump);
+        ASSERT_TRUE(arrow) << "the floor's arrow shows at look " << i;
+        const auto tip = tipOf(*arrow);
+        ASSERT_TRUE(tip) << "the arrow draws at look " << i;
         const CloudParts parts = cloudParts(dump, cloud);
         ASSERT_FALSE(parts.ours.empty()) << "the done machine's cloud shows at look " << i;
         EXPECT_NE(parts.ours.front()["rect"], before.ours.front()["rect"])
             << "the drag moved the cloud";
-        EXPECT_FALSE(drawsAny(parts.others, tip->first, tip->second))
-            << "look " << i << ": the arrow's tip (" << tip->first << ", " << tip->second
-            << ") stands on another machine's cloud";
-        if (tip->second > lowest) {
-            lowest = tip->second;
-            tipX = tip->first;
+        if (const auto on = arrowOn(*arrow, parts.others))
+            ADD_FAILURE() << "look " << i << ": the arrow draws at (" << on->first << ", "
+                          << on->second << ") over another machine's cloud";
+        if (tip->y > lowest.y) {
+            lowest = *tip;
             atFoot = dump;
         }
     }
-    EXPECT_TRUE(drawsAny(cloudParts(atFoot, cloud).ours, tipX, lowest))
-        << "at the foot of its bob the arrow's tip (" << tipX << ", " << lowest
-        << ") lies off the done machine's cloud";
+    EXPECT_TRUE(drawsAny(cloudParts(atFoot, cloud).ours, lowest.x, lowest.y + 1))
+        << "at the foot of its bob the arrow's tip (" << lowest.x << ", " << lowest.y
+        << ") stops short of the done machine's cloud";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialFloorArrowScenarioTest,

@@ -408,8 +408,9 @@ TEST_F(MachineCloudTest, ATapMeetsWhatTheCloudDrawsAndNothingElse) {
 }
 
 // The guide arrow that points at a machine's cloud has its tip on what the cloud draws at the
-// foot of each bounce, and a finger on the arrow, wherever the bounce has carried it, touches
-// the machine: a newcomer taps where the arrow points, the bar of a machine at work included.
+// foot of each bounce, and a finger on the arrow or under its tip, wherever the bounce has
+// carried it, touches the machine: a newcomer taps where the arrow points, the bar of a machine
+// at work included.
 TEST_F(MachineCloudTest, TheFloorArrowPointsIntoTheCloudAndAnswersForItsMachine) {
     for (const int s : {Machine::kIdle, Machine::kProducing, Machine::kReady}) {
         SCOPED_TRACE(::testing::Message() << "state " << s);
@@ -427,7 +428,9 @@ TEST_F(MachineCloudTest, TheFloorArrowPointsIntoTheCloudAndAnswersForItsMachine)
         run(1.0f);
         ASSERT_EQ(machine->currentState(), s);
         const Rect picture = onScreen(*arrow);
-        const Point tip(picture.minX() + picture.size.width / 2, picture.minY() + 1);
+        // A point under the middle of the foot of what the arrow draws.
+        const Rect drawn = arrow->nodeToWorldTransform().apply(arrow->drawnBox());
+        const Point tip(drawn.minX() + drawn.size.width / 2, drawn.minY() - 1);
         EXPECT_TRUE(machine->cloud()->drawnBox().containsPoint(tip))
             << "tip " << tip.x << ", " << tip.y;
         EXPECT_TRUE(machine->cloud()->drawsAt(tip) ||
@@ -442,6 +445,14 @@ TEST_F(MachineCloudTest, TheFloorArrowPointsIntoTheCloudAndAnswersForItsMachine)
         }
         ASSERT_TRUE(shaft) << "the arrow draws down its middle";
         EXPECT_EQ(level->contents().pickItemAt(level->convertToNodeSpace(*shaft)), machine);
+        // At the top of its bounce, a finger a little under the tip, in the gap the bounce
+        // leaves over the cloud, touches the machine too.
+        run(0.5f);
+        const Rect top = arrow->nodeToWorldTransform().apply(arrow->drawnBox());
+        ASSERT_GT(top.minY(), drawn.minY() + 4) << "the arrow bounced up";
+        const Point gap(top.minX() + top.size.width / 2, top.minY() - 4);
+        EXPECT_FALSE(machine->cloud()->drawsAt(gap)) << "the point lies over the cloud";
+        EXPECT_EQ(level->contents().pickItemAt(level->convertToNodeSpace(gap)), machine);
     }
     // A new cloud keeps the arrow on it; hidden, the arrow answers for nothing.
     level->arrow().hide();
