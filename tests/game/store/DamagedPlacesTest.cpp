@@ -494,7 +494,9 @@ TEST_F(DamagedPlaces, ADateHoldingATextOrNullIsNoDate) {
 
 // A save stamped years past now (at the last second a stamp can name, in 2038), its floors'
 // earnings settled then too: each time is read as now, the line names the floors once, the
-// clock stays where it is, and the save written next holds nothing past now.
+// clock stays where it is, and the save written next holds no earnings past now. The stamp
+// itself, which orders the saves, is kept as written and said in a line of its own, and the
+// save written next is stamped after it, so that it is the one the next start opens.
 TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
     const double now = Clock::now();
     const std::int32_t nowStamp = SaveRange::stamp(now);
@@ -506,11 +508,13 @@ TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
     const std::string lines = loadAgain(damaged);
     ASSERT_TRUE(state->gameIsLoaded) << lines;
     EXPECT_EQ(Clock::now(), now);
-    EXPECT_EQ(state->lastSaveTimestamp, nowStamp);
+    EXPECT_EQ(state->lastSaveTimestamp, 2147483647);
+    EXPECT_EQ(state->stampAsTime(), nowStamp);
     for (const auto& floor : state->stores[0]->levelFloors()) {
         EXPECT_EQ(static_cast<const Level&>(*floor).lastEarningsTime(), now);
     }
-    EXPECT_NE(lines.find("timestamp 2147483647 -> " + std::to_string(nowStamp)), std::string::npos)
+    EXPECT_NE(lines.find("its stamp 2147483647 lies more than a day past the clock"),
+              std::string::npos)
         << lines;
     // Once for the four floors, naming them.
     const std::string earnings =
@@ -519,7 +523,7 @@ TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
     EXPECT_EQ(lines.find("lastEarningsTime"), lines.rfind("lastEarningsTime")) << lines;
     ASSERT_TRUE(GameStateBase::saveState(*state));
     const Value tree = saveTree(written());
-    EXPECT_LE(tree["timestamp"].asInt(), nowStamp + 1);
+    EXPECT_EQ(tree["timestamp"].asInt(), std::int64_t{2147483647} + 1);
     for (const Value& floor :
          tree["stores"]["NS.objects"][0]["levelFloors"]["NS.objects"].asArray()) {
         EXPECT_LE(floor["lastEarningsTime"].asDouble(), now);
