@@ -492,6 +492,58 @@ TEST_F(DamagedPlaces, ADateHoldingATextOrNullIsNoDate) {
     }
 }
 
+// Decoding a save makes items of its own: a ground floor the save lost comes furnished, an item
+// saved without a key (here the staircase) takes one, and so does the staircase's upper part. Each
+// takes a key after every key the save holds, no two alike, and the running game's counter stays
+// where it was (here a new process's, below the save's keys): only a save loaded moves it, once
+// chosen.
+TEST_F(DamagedPlaces, ItemsMadeWhileDecodingTakeTheSavesKeysAndLeaveTheGamesCounter) {
+    Data damaged = editRecord(saved, "itemPK", Value(stairs->itemPK()), "itemPK", Value(0));
+    damaged = editObjects(damaged, [](Array& objects) {
+        const Dictionary* ground = floorRecord(objects, 0);
+        for (Value& record : objects) {
+            if (!record.isDictionary() || !record["NS.objects"].isArray()) continue;
+            Array& list = record.dictionary()["NS.objects"].array();
+            const auto at = std::find_if(list.begin(), list.end(), [&](const Value& uid) {
+                return uid.isUid() && &objects[uid.asUid().index].asDictionary() == ground;
+            });
+            if (at == list.end()) continue;
+            list.erase(at);
+            return 1;
+        }
+        return 0;
+    });
+    std::set<std::int64_t> savedKeys;
+    std::int64_t largestSaved = saveTree(written())["currentPK"].asInt();
+    const auto tree = PropertyList::parse(damaged);
+    ASSERT_TRUE(tree);
+    for (const Value& record : (*tree)["$objects"].asArray()) {
+        if (!record.isDictionary() || !record["itemPK"].isInteger()) continue;
+        if (record["itemPK"].asInt() != 0) savedKeys.insert(record["itemPK"].asInt());
+        largestSaved = std::max(largestSaved, record["itemPK"].asInt());
+    }
+    GameState::setCurrentItemPK(2);
+    std::string error;
+    auto decoded = GameStateBase::decodeSave(damaged, &error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(GameState::currentItemPK(), 2);
+    std::multiset<std::int64_t> keys;
+    for (const auto& floor : decoded->stores[0]->levelFloors()) {
+        for (const auto& item : static_cast<const Level&>(*floor).contents().itemsOnLevel()) {
+            keys.insert(item->itemPK());
+        }
+    }
+    int made = 0;
+    for (const std::int64_t key : keys) {
+        EXPECT_EQ(keys.count(key), 1u) << "key " << key;
+        if (savedKeys.count(key)) continue;
+        ++made;
+        EXPECT_GT(key, largestSaved) << "key " << key;
+    }
+    // The door, the window and the cash desk, the staircase and its upper part.
+    EXPECT_EQ(made, 5);
+}
+
 // A save stamped years past now (at the last second a stamp can name, in 2038), its floors'
 // earnings settled then too: each time is read as now, the line names the floors once, the
 // clock stays where it is, and the save written next holds no earnings past now. The stamp
