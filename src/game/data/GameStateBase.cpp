@@ -307,8 +307,9 @@ void GameStateBase::logHowSaveWasChosen(const Candidate (&files)[2], const Candi
     if (other.state && (!chosen.state->hasUsableStamp() || !other.state->hasUsableStamp())) {
         const Candidate& unstamped = chosen.state->hasUsableStamp() ? other : chosen;
         log("Loading: " + name(unstamped) +
-            " holds no stamp that orders it (none, or no second of a date); " + name(chosen) +
-            " is taken as the newer save by when the files were written");
+            " holds no stamp that orders it (none, or no second of a date), so the two saves go "
+            "by when their files were written, and " +
+            name(chosen) + " is taken as the newer");
     }
     const std::int64_t stamp = chosen.state->lastSaveTimestamp;
     if (chosen.state->stampAsTime() != stamp) {
