@@ -764,6 +764,13 @@ std::optional<std::int64_t> KeyedUnarchiver::largestStoredUnder(std::string_view
             }
         }
     }
+    // A step past the budget was refused: what lay beyond it was not looked at.
+    if (steps > InputBudget::kMaxSaveReferences) {
+        log("Keyed archive: the look for the largest \"" + std::string(key) + "\" stopped after " +
+            std::to_string(InputBudget::kMaxSaveReferences) + " records and values" +
+            (largest ? ", at " + std::to_string(*largest) : ", having found none") +
+            "; a larger one past them was not seen");
+    }
     return largest;
 }
 

@@ -172,6 +172,18 @@ public:
     // save's item keys).
     std::optional<std::int64_t> largestStoredUnder(std::string_view key) const;
 
+    // A running number for the objects a decode makes that need one each, apart from every
+    // other (a save's item keys): the decoding object hands in the last one taken, the objects
+    // it leads to take the next in turn, and it reads back where the count got to. Nothing
+    // outside the decode moves. None until handed in.
+    void setLastSerial(std::int64_t last) { lastSerial_ = last; }
+    bool holdsSerial() const { return lastSerial_.has_value(); }
+    std::int64_t nextSerial() {
+        lastSerial_ = lastSerial_.value_or(0) + 1;
+        return *lastSerial_;
+    }
+    std::int64_t lastSerial() const { return lastSerial_.value_or(0); }
+
     // Refuses the archive; for objects that find their own content unusable.
     void fail(std::string reason);
     bool failed() const { return failed_; }
@@ -256,6 +268,7 @@ private:
     std::size_t depth_ = 0;
     std::size_t steps_ = 0;  // references followed, bounded
     bool failed_ = false;
+    std::optional<std::int64_t> lastSerial_;
     std::string failure_;
     // Texts read shorter than the archive held, and the longest of them as held.
     mutable std::uint64_t textsCut_ = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "foundation/BinaryPlistWriter.h"
@@ -667,4 +668,39 @@ TEST(KeyedArchive, TheLineOfNumbersBroughtIntoRangeIsBounded) {
     const std::string lines = log.stop();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
     EXPECT_NE(lines.find(", 5 more\n"), std::string::npos) << lines;
+}
+
+// The look for the largest key a save holds walks every record once, held to the save's budget
+// of references: an archive past it is looked at only that far, and one line says so, with
+// the largest found by then; one within it is looked at whole, without a word.
+TEST(KeyedArchive, TheLookForTheLargestKeySaysWhenItsBudgetStopsIt) {
+    struct KeyHolder : Archivable {
+        std::optional<std::int64_t> largest;
+        std::string className() const override { return "KeyHolder"; }
+        void encodeWithCoder(KeyedArchiver&) const override {}
+        void initWithCoder(KeyedUnarchiver& c) override { largest = c.largestStoredUnder("key"); }
+    };
+    KeyedUnarchiver::AllowedClasses classes;
+    classes.add<KeyHolder>("KeyHolder");
+    // The root holds a key of its own and a list of `filler` numbers, each one step of the walk.
+    const auto look = [&](std::size_t filler) {
+        Array objects{"$null",
+                      record(2, {{"key", 41}, {"numbers", Array(filler, Value(std::int64_t{7}))}}),
+                      classRecord("KeyHolder")};
+        std::string error;
+        auto holder = std::dynamic_pointer_cast<KeyHolder>(KeyedUnarchiver::unarchiveObjectWithData(
+            archiveOf(std::move(objects)), classes, &error));
+        EXPECT_TRUE(holder) << error;
+        return holder ? holder->largest : std::nullopt;
+    };
+    test::LogCapture within;
+    EXPECT_EQ(look(1000), 41);
+    EXPECT_EQ(within.stop(), "");
+
+    test::LogCapture past;
+    EXPECT_EQ(look(InputBudget::kMaxSaveReferences), 41);
+    EXPECT_EQ(past.stop(), "Keyed archive: the look for the largest \"key\" stopped after " +
+                               std::to_string(InputBudget::kMaxSaveReferences) +
+                               " records and values, at 41; a larger one past them was not "
+                               "seen\n");
 }

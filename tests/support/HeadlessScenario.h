@@ -104,6 +104,9 @@ protected:
         day.tm_isdst = -1;
         clock_ = std::max(clock_, static_cast<double>(std::mktime(&day)));
     }
+    // The test's time turned forward, or back with a negative number of seconds: a computer's
+    // clock set ahead or back between two starts.
+    void turnTheClock(double seconds) { clock_ += seconds; }
     static double testClockStart(double wall) {
         // Longer than all the runs of one test, in simulated seconds.
         constexpr double kDayLeft = 3 * 3600;

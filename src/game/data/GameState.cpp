@@ -169,6 +169,15 @@ std::int32_t GameState::getNextItemPK() {
     return ++itemPK;
 }
 
+ItemKeys liveItemKeys() {
+    return &GameState::getNextItemPK;
+}
+
+ItemKeys keysOfDecode(KeyedUnarchiver& coder) {
+    if (!coder.holdsSerial()) return liveItemKeys();
+    return [&coder] { return static_cast<std::int32_t>(coder.nextSerial()); };
+}
+
 std::int32_t GameState::currentItemPK() {
     return itemPK;
 }
@@ -951,18 +960,15 @@ void GameState::initWithCoder(KeyedUnarchiver& coder) {
 }
 
 bool GameState::decodeStores(KeyedUnarchiver& coder) {
-    decodedPK_ = firstKeyAfterSavedOnes(coder);
     // The stores make items while they decode: a ground floor the save lost comes furnished,
     // each staircase makes its upper part, an item saved without a key takes one. Those take
-    // the keys after the save's own, whatever this process handed out before; the keys the
-    // running game hands out are left as they were (a neighbour's save, a save that is judged
-    // but not loaded, never moves them), and the player's own save takes its next key in
-    // didLoad.
-    const std::int32_t liveKey = currentItemPK();
-    setCurrentItemPK(decodedPK_);
+    // the keys the decode hands out (keysOfDecode), after the save's own, whatever this process
+    // handed out before; the running game's counter is not touched (a neighbour's save, a save
+    // that is judged but not loaded, never moves it), and the player's own save gives it its
+    // next key in didLoad.
+    coder.setLastSerial(firstKeyAfterSavedOnes(coder));
     stores = coder.decodeObjects<StoreObject>("stores");
-    decodedPK_ = currentItemPK();
-    setCurrentItemPK(liveKey);
+    decodedPK_ = static_cast<std::int32_t>(coder.lastSerial());
     if (coder.failed()) return false;
     if (stores.size() != kNumStores) {
         coder.fail("save with " + std::to_string(stores.size()) + " stores");
@@ -1055,15 +1061,21 @@ void GameState::decodePlayer(KeyedUnarchiver& coder) {
             coder.decodeInt32("storageCapacity", Inventory::kStorageCapacity, kMaxStorageItems);
     }
     inventory.availableOrderSlots = decodeCount(coder, "availableSlots");
-    // Stamped from the clock, in seconds since 1970. A stamp more than a day past now
-    // (SaveRange::kFutureSlack), which no clock the game ran on could have written (a clock set
-    // ahead, a hand-edited save), is read as now, so that nothing the stamp orders (the next
-    // save's, the headless runner's clock) moves there.
-    const std::int64_t stored =
+    // Stamped from the clock, in seconds since 1970, and kept as written, however far it lies
+    // from the clock now: the two save files are told apart by it (a clock set back since reads
+    // both stamps as "ahead", and they still say which save came last). Only its use as a time
+    // is bounded (stampAsTime). None, or one that names no second of a date, orders nothing:
+    // the loader then tells the files apart by when they were written.
+    const bool present = coder.containsValueForKey("timestamp");
+    lastSaveTimestamp =
         coder.decodeInteger("timestamp", 0, SaveRange::second(SaveRange::kLatestTime));
-    const std::int64_t latest = SaveRange::second(SaveRange::latestTime(now()));
-    lastSaveTimestamp = stored > latest ? SaveRange::second(now()) : stored;
-    coder.noteBroughtIntoRange("timestamp", stored, lastSaveTimestamp);
+    const auto damaged = coder.takeNote("timestamp");
+    usableStamp_ = present && !damaged;
+    if (damaged) {
+        coder.noteReplaced("timestamp", damaged->stored, damaged->kept);
+    } else if (!present) {
+        coder.noteReplaced("timestamp", "none", "0");
+    }
     storeReputation_ = -1;
 }
 
@@ -1232,7 +1244,7 @@ void GameState::bringEndsIntoRange(KeyedUnarchiver& coder) {
     // ends that length after it. The save was written at its stamp, or after it when it was
     // saved between two quick saves (which alone stamp it) and read later; never after now
     // unless the clock went back.
-    const double written = std::max(static_cast<double>(lastSaveTimestamp), now());
+    const double written = std::max(static_cast<double>(stampAsTime()), now());
     const auto seconds = [](double t) { return stringWithFormat("%.0f", t); };
     if (prizeMode.prizeModeEndDate) {
         // The day's challenge runs from the level it starts at; the hour's below it.
@@ -1326,6 +1338,11 @@ void GameState::nameEarningsTimesReplaced() {
                                       note.kept);
         }
     }
+}
+
+std::int64_t GameState::stampAsTime() const {
+    const std::int64_t latest = SaveRange::second(SaveRange::latestTime(now()));
+    return lastSaveTimestamp > latest ? SaveRange::second(now()) : lastSaveTimestamp;
 }
 
 bool GameState::decodedDigestMatches() const {

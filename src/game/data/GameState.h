@@ -285,8 +285,18 @@ public:
 
     // ---- Data (plain fields, as the other subsystems read and write them) ----
     std::vector<std::shared_ptr<StoreObject>> stores;
-    // Unix seconds, in 64 bits: the stamps of a clock past 2038 go on growing.
+    // Unix seconds, in 64 bits: the stamps of a clock past 2038 go on growing. A decoded
+    // state holds the stamp as its save wrote it, whatever the clock reads now: the stamps
+    // order the saves, and each save is stamped after every one before it.
     std::int64_t lastSaveTimestamp = 0;
+    // The stamp as a time: one more than a day past the clock (SaveRange::kFutureSlack) was
+    // written by no clock the game runs on now (one set back since, a hand-edited save) and
+    // reads as now. For what the stamp times (the runner's clock, the latest a save's
+    // productions can end), never for which save is newer.
+    std::int64_t stampAsTime() const;
+    // Whether the decoded save held a stamp the saves can be ordered by: a whole number of
+    // seconds of the years a date names. A new game has none.
+    bool hasUsableStamp() const { return usableStamp_; }
     bool gameIsLoaded = false;
     bool isZuno = false;  // the store on show is the tutorial neighbour's; not saved
     float saleBoost = 0;  // the cashiers' boost of every sale, worked out from the stores
@@ -366,6 +376,7 @@ private:
     int storeReputation_ = -1;
     std::optional<std::string> decodedHash_;  // "savegameHash" as the save holds it
     std::int32_t decodedPK_ = 0;
+    bool usableStamp_ = false;
     // The values decoding brought into their range ("playerMoney 2147483647 -> 1000000000"),
     // reported once the save is loaded.
     std::vector<std::string> rangedOnDecode_;

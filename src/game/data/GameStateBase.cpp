@@ -281,12 +281,15 @@ GameStateBase::Candidate* GameStateBase::chooseSave(Candidate (&files)[2], bool 
         c.digestMatches = c.state && c.state->decodedDigestMatches();
     }
     // The better of the two saves: one that decodes beats one that does not, a matching
-    // digest beats a mismatch, then the newer by the save's own timestamp and by the time
-    // the file was written; the flag decides only between saves that are otherwise equal.
+    // digest beats a mismatch, then the newer by the saves' own stamps as they were written
+    // (whatever the clock reads now: both may lie ahead of a clock set back), and by the time
+    // the file was written when the stamps are equal or one of them orders nothing; the flag
+    // decides only between saves that are otherwise equal.
     auto rank = [](const Candidate& c) { return c.state ? (c.digestMatches ? 2 : 1) : 0; };
+    auto stamped = [](const Candidate& c) { return c.state->hasUsableStamp(); };
     auto better = [&](const Candidate& a, const Candidate& b) {
         if (rank(a) != rank(b)) return rank(a) > rank(b);
-        if (a.state->lastSaveTimestamp != b.state->lastSaveTimestamp)
+        if (stamped(a) && stamped(b) && a.state->lastSaveTimestamp != b.state->lastSaveTimestamp)
             return a.state->lastSaveTimestamp > b.state->lastSaveTimestamp;
         if (a.written != b.written) return a.written > b.written;
         return a.second == secondPreferred;
@@ -298,12 +301,31 @@ GameStateBase::Candidate* GameStateBase::chooseSave(Candidate (&files)[2], bool 
     return chosen;
 }
 
+void GameStateBase::logHowSaveWasChosen(const Candidate (&files)[2], const Candidate& chosen) {
+    const Candidate& other = &chosen == &files[0] ? files[1] : files[0];
+    const auto name = [](const Candidate& c) { return c.path.filename().string(); };
+    if (other.state && (!chosen.state->hasUsableStamp() || !other.state->hasUsableStamp())) {
+        const Candidate& unstamped = chosen.state->hasUsableStamp() ? other : chosen;
+        log("Loading: " + name(unstamped) +
+            " holds no stamp that orders it (none, or no second of a date), so the two saves go "
+            "by when their files were written, and " +
+            name(chosen) + " is taken as the newer");
+    }
+    const std::int64_t stamp = chosen.state->lastSaveTimestamp;
+    if (chosen.state->stampAsTime() != stamp) {
+        log("Loading " + name(chosen) + ": its stamp " + std::to_string(stamp) +
+            " lies more than a day past the clock, which was set back since or runs behind the "
+            "one that saved it; it is read as now for what it times, and the next save is "
+            "stamped after it");
+    }
+}
+
 std::optional<std::int64_t> GameStateBase::stampOfSaveToLoad() {
     Candidate files[2];
     const Candidate* chosen =
         chooseSave(files, UserDefaults::standard().boolForKey(kShouldTrySecondSaveKey));
     if (!chosen) return std::nullopt;
-    return chosen->state->lastSaveTimestamp;
+    return chosen->state->stampAsTime();
 }
 
 void GameStateBase::loadState() {
@@ -321,6 +343,7 @@ void GameStateBase::loadState() {
     for (const char* name : {kFirstSaveFile, kSecondSaveFile})
         PropertyList::removeStaleTemporaries(Paths::documentPath(name));
     Candidate* chosen = chooseSave(files, secondPreferred);
+    if (chosen) logHowSaveWasChosen(files, *chosen);
     nextSaveTimestamp = 0;
     for (Candidate& c : files) {
         if (!c.state) continue;

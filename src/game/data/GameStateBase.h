@@ -33,13 +33,13 @@ public:
     // The live state, loading it first when there is none.
     static std::shared_ptr<GameState> get();
     // Loads the newest usable save: each file is decoded and judged by what it holds (a
-    // matching digest, then its own timestamp, then its write time, then the
-    // "__shouldTrySecondSave" flag), so neither a kill between a save and the defaults write
-    // nor damaged defaults make an older save win. A save that cannot be used is kept aside
-    // before anything may overwrite it, and the next save goes to the other file.
-    // The values a save wrote into the user defaults (setDefaultWithSave) count when that save
-    // is the one loaded, and are dropped when it is not; values still held back from an
-    // earlier state go back to what the file holds.
+    // matching digest, then its own timestamp as written, then its write time, then the
+    // "__shouldTrySecondSave" flag), so neither a kill between a save and the defaults write,
+    // nor damaged defaults, nor a clock set back since the saves make an older save win. A save
+    // that cannot be used is kept aside before anything may overwrite it, and the next save goes to
+    // the other file. The values a save wrote into the user defaults (setDefaultWithSave) count
+    // when that save is the one loaded, and are dropped when it is not; values still held back from
+    // an earlier state go back to what the file holds.
     static void loadState();
     // A new game as the live state will hold it; a second one while a live state exists
     // is a fatal assertion. Decoded states (a neighbour's save) do not pass through here.
@@ -63,8 +63,9 @@ public:
     // a second file that would still win is kept aside as "savefile1.sav.replaced".
     static bool saveRestoreState(const Data& archive);
     static bool saveExists();
-    // The stamp of the save loadState would load now, judged the same way; none when no save
-    // would be loaded (missing, refused or damaged). Reads and decodes, changes nothing.
+    // The stamp of the save loadState would load now, judged the same way, as a time
+    // (GameState::stampAsTime: one far past the clock reads as now); none when no save would
+    // be loaded (missing, refused or damaged). Reads and decodes, changes nothing.
     static std::optional<std::int64_t> stampOfSaveToLoad();
     static void purge();
     static void switchSingleton(std::shared_ptr<GameState> state);
@@ -118,6 +119,9 @@ private:
     // Decodes both save files into `files` and answers the one to load (null when neither
     // decodes).
     static Candidate* chooseSave(Candidate (&files)[2], bool secondPreferred);
+    // Says so when a stamp could not order the two saves, and when the chosen save's stamp
+    // lies far past the clock.
+    static void logHowSaveWasChosen(const Candidate (&files)[2], const Candidate& chosen);
     static std::shared_ptr<GameState> loadFile(const std::filesystem::path& path);
     // Copies a save the game could not use beside it ("<name>.rejected", then
     // "<name>.rejected.1" ...) unless a copy with the same bytes is already there; copies a

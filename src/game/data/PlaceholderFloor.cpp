@@ -132,7 +132,8 @@ void PlaceholderFloor::initWithCoder(KeyedUnarchiver& coder) {
     hasDownStairs_ = coder.decodeBool("hasDownStairs");
 }
 
-std::shared_ptr<StoreFloor> PlaceholderFloorFactory::makeFloor(int number) {
+std::shared_ptr<StoreFloor> PlaceholderFloorFactory::makeFloor(int number, const ItemKeys&) {
+    // The stand-in's floors hold no items.
     auto floor = std::make_shared<PlaceholderFloor>(number);
     // A new floor's smallest map: 8 × 8 of the catalogue's first tile and wall.
     const GameProfile& profile = GameProfile::get();
@@ -143,7 +144,7 @@ std::shared_ptr<StoreFloor> PlaceholderFloorFactory::makeFloor(int number) {
 }
 
 std::shared_ptr<StoreFloor> PlaceholderFloorFactory::makeTutorialFloor() {
-    return makeFloor(0);
+    return makeFloor(0, liveItemKeys());
 }
 
 void PlaceholderFloorFactory::addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) {

@@ -66,7 +66,7 @@ private:
 
 class PlaceholderFloorFactory : public StoreFloorFactory {
 public:
-    std::shared_ptr<StoreFloor> makeFloor(int number) override;
+    std::shared_ptr<StoreFloor> makeFloor(int number, const ItemKeys& keys) override;
     std::shared_ptr<StoreFloor> makeTutorialFloor() override;
     void addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) override;
 };

@@ -3,6 +3,8 @@
 // belong to the store simulation, which installs a factory of its own; until it does, the
 // stand-in PlaceholderFloor keeps the archived values of a floor and hands them back.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -12,6 +14,16 @@
 #include "foundation/KeyedUnarchiver.h"
 
 namespace boutique {
+
+// Where new items take their keys, the numbers that tell the player's items apart.
+using ItemKeys = std::function<std::int32_t()>;
+// The running game's keys (GameState::getNextItemPK).
+ItemKeys liveItemKeys();
+// The keys of the save being decoded: each after every key the save holds and every one its
+// decode handed out before, moving no counter of the running game (a neighbour's save, or a
+// save judged and not loaded, changes nothing the game hands out). The running game's when
+// the decode hands none (an archive of floors alone).
+ItemKeys keysOfDecode(KeyedUnarchiver& coder);
 
 class StoreFloor : public Archivable {
 public:
@@ -107,9 +119,12 @@ public:
         (void)width;
         (void)height;
     }
-    // Joins staircases and elevators to the floors around them, after loading.
-    virtual void connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors) {
+    // Joins staircases and elevators to the floors around them, after loading; the parts it
+    // makes take their keys from `keys`.
+    virtual void connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors,
+                               const ItemKeys& keys) {
         (void)floors;
+        (void)keys;
     }
 };
 
@@ -118,7 +133,9 @@ public:
 class StoreFloorFactory {
 public:
     virtual ~StoreFloorFactory() = default;
-    virtual std::shared_ptr<StoreFloor> makeFloor(int number) = 0;
+    // A new floor; the items it comes with (a ground floor's door, window and cashier) take
+    // their keys from `keys`.
+    virtual std::shared_ptr<StoreFloor> makeFloor(int number, const ItemKeys& keys) = 0;
     virtual std::shared_ptr<StoreFloor> makeTutorialFloor() = 0;
     // Adds the floor class and every class a floor archives (its placed objects) under the
     // names the save records. Neighbours' saves decode through these classes, so each one

@@ -42,8 +42,8 @@ void StoreObject::buy() {
     auto& factory = StoreFloorFactory::get();
     for (int number = 0; number < kNumFloors; ++number) {
         // The first store's ground floor comes furnished, so a new game can start selling.
-        auto floor =
-            (number == 0 && type_ == 0) ? factory.makeTutorialFloor() : factory.makeFloor(number);
+        auto floor = (number == 0 && type_ == 0) ? factory.makeTutorialFloor()
+                                                 : factory.makeFloor(number, liveItemKeys());
         floor->setBackgroundType(type_);
         levelFloors_.push_back(std::move(floor));
     }
@@ -114,8 +114,8 @@ void StoreObject::checkFloorAvailability() {
     }
 }
 
-void StoreObject::initLevelFloors() {
-    for (auto& floor : levelFloors_) floor->connectFloors(levelFloors_);
+void StoreObject::initLevelFloors(const ItemKeys& keys) {
+    for (auto& floor : levelFloors_) floor->connectFloors(levelFloors_, keys);
 }
 
 std::vector<int> StoreObject::cashiersInStore() const {
@@ -207,7 +207,7 @@ void StoreObject::initWithCoder(KeyedUnarchiver& coder) {
     // A store that lost one of its floors gets it back; one with none at all is a store
     // without floors, as the save holds it.
     if (!levelFloors_.empty()) unlockBoughtFloors(coder, arrangeFloors(coder));
-    initLevelFloors();
+    initLevelFloors(keysOfDecode(coder));
     checkFloorAvailability();
 }
 
@@ -257,7 +257,7 @@ std::vector<bool> StoreObject::arrangeFloors(KeyedUnarchiver& coder) {
     for (int number = 0; number < kNumFloors; ++number) {
         auto& place = placed[static_cast<std::size_t>(number)];
         if (place) continue;
-        place = factory.makeFloor(number);
+        place = factory.makeFloor(number, keysOfDecode(coder));
         place->setBackgroundType(type_);
         if (width > 0) place->growTo(width, height);
         made[static_cast<std::size_t>(number)] = true;

@@ -47,8 +47,9 @@ public:
     int possibleEarnings() const;
     // Marks which floors customers can reach from the street.
     void checkFloorAvailability();
-    // Joins staircases and elevators across the floors (after loading).
-    void initLevelFloors();
+    // Joins staircases and elevators across the floors (after loading); the parts made take
+    // their keys from `keys`.
+    void initLevelFloors(const ItemKeys& keys);
     // The object ids of the cashier desks of all floors, in floor order.
     std::vector<int> cashiersInStore() const;
     // The machines at work on all floors, in floor order.

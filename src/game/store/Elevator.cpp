@@ -91,6 +91,11 @@ void Elevator::buildPart(int) {
 }
 
 void Elevator::addToLevels(const std::vector<std::shared_ptr<Level>>& floors) {
+    addToLevels(floors, liveItemKeys());
+}
+
+void Elevator::addToLevels(const std::vector<std::shared_ptr<Level>>& floors,
+                           const ItemKeys& keys) {
     if (!counterparts_) counterparts_ = std::make_shared<Parts>();
     Level* own = getLevel();
     if (!own && counterparts_->empty()) counterparts_->push_back(self());
@@ -103,6 +108,7 @@ void Elevator::addToLevels(const std::vector<std::shared_ptr<Level>>& floors) {
                 part = self();
             } else {
                 part = std::make_shared<Elevator>();
+                part->setItemPK(keys());
                 part->initPartWithIdAndCouterparts(objectId(), counterparts_);
             }
             (*counterparts_)[i] = part;

@@ -47,8 +47,10 @@ public:
     void initWithId(int id) override;
     // A part on another floor, sharing the list of parts.
     void initPartWithIdAndCouterparts(int id, std::shared_ptr<Parts> parts);
-    // Fills the list with a part for every floor and adds the new parts to their floors.
+    // Fills the list with a part for every floor and adds the new parts to their floors; they
+    // take their keys from `keys` (the running game's unless given).
     void addToLevels(const std::vector<std::shared_ptr<Level>>& floors);
+    void addToLevels(const std::vector<std::shared_ptr<Level>>& floors, const ItemKeys& keys);
 
     int partType() const override { return partType_; }
     const std::shared_ptr<Parts>& counterparts() const { return counterparts_; }

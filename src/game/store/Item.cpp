@@ -53,8 +53,18 @@ void Item::initWithTitle(const std::string& profileName) {
     assignSprite(picture);
     setDirection(1);
     if (profile_ && profile_->hasAnimation("anim")) runProfileAnimationForever(*picture, "anim");
-    if (itemPK_ == 0) itemPK_ = GameState::getNextItemPK();
+    if (itemPK_ == 0) itemPK_ = newKey();
     refreshLikeButton();
+}
+
+void Item::initWithIdAndKeys(int id, const ItemKeys& keys) {
+    keys_ = &keys;
+    initWithId(id);
+    keys_ = nullptr;
+}
+
+std::int32_t Item::newKey() const {
+    return keys_ ? (*keys_)() : GameState::getNextItemPK();
 }
 
 // --- Archive ---------------------------------------------------------------------------------
@@ -104,7 +114,8 @@ void Item::initWithCoder(KeyedUnarchiver& coder) {
         readPlace();
         return;
     }
-    initWithId(id);
+    // One saved without a key takes the save's next, as the parts it makes do.
+    initWithIdAndKeys(id, keysOfDecode(coder));
     readPlace();
     currentDir_ = coder.decodeInt32("currentDir", 0, 3);
     if (!isKindOf(ObjectKind::Seller)) {

@@ -41,6 +41,13 @@ public:
         item->initWithId(id);
         return item;
     }
+    // The same, the item and the parts it makes (a staircase's upper part) keyed from `keys`.
+    template <class T = Item>
+    static std::shared_ptr<T> create(int id, const ItemKeys& keys) {
+        auto item = std::make_shared<T>();
+        item->initWithIdAndKeys(id, keys);
+        return item;
+    }
 
     bool isKindOf(ObjectKind kind) const override {
         return kind == ObjectKind::Item || LevelObject::isKindOf(kind);
@@ -52,6 +59,9 @@ public:
     // Loads the profile, makes the picture from frame 0 of "standing", faces direction 1, runs
     // the profile's "anim" for ever and takes a new key unless one is set.
     virtual void initWithTitle(const std::string& profileName);
+    // initWithId, with the new keys it takes (its own, unless one is set, and those of the
+    // parts it makes) drawn from `keys`: a save's decode numbers what it makes itself.
+    void initWithIdAndKeys(int id, const ItemKeys& keys);
     // Only the node: for kinds that build their pictures themselves.
     void superInit() {}
 
@@ -158,6 +168,9 @@ protected:
     void setProfile(std::shared_ptr<ItemProfile> profile) { profile_ = std::move(profile); }
     // The midpoint of the floor positions of two tiles.
     Point midpointOfTiles(const Level& level, Point first, Point last) const;
+    // A new key for the item or a part it makes: from the keys its initialisation was handed,
+    // else the running game's.
+    std::int32_t newKey() const;
     // Whether the item was read whole from the save: the kinds read their own fields only then.
     bool decodedWhole(const KeyedUnarchiver& coder) const {
         return !coder.failed() && !unknownSavedId_;
@@ -173,6 +186,8 @@ private:
     bool neighborLiked_ = false;
     bool beingPlaced_ = false;
     std::int32_t itemPK_ = 0;
+    // The keys handed to initWithIdAndKeys, while it runs.
+    const ItemKeys* keys_ = nullptr;
     std::int32_t likesPending_ = 0;
     std::optional<std::int32_t> unknownSavedId_;
     std::shared_ptr<Sprite> likeButton_;

@@ -236,7 +236,8 @@ void Level::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeDouble(lastEarningsTime_, "lastEarningsTime");
 }
 
-void Level::connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors) {
+void Level::connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors,
+                          const ItemKeys& keys) {
     std::vector<std::shared_ptr<Level>> levels;
     levels.reserve(floors.size());
     for (const auto& floor : floors) levels.push_back(std::dynamic_pointer_cast<Level>(floor));
@@ -257,7 +258,7 @@ void Level::connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors
             if (own + 1 < levels.size() && levels[own + 1])
                 stairs->addUpPartToLevel(*levels[own + 1]);
         } else if (auto elevator = std::dynamic_pointer_cast<Elevator>(item)) {
-            elevator->addToLevels(levels);
+            elevator->addToLevels(levels, keys);
         }
     }
 }

@@ -247,8 +247,12 @@ std::shared_ptr<Level> Level::create() {
 }
 
 std::shared_ptr<Level> Level::createWithFloor(int floor) {
+    return createWithFloor(floor, liveItemKeys());
+}
+
+std::shared_ptr<Level> Level::createWithFloor(int floor, const ItemKeys& keys) {
     auto level = std::make_shared<Level>();
-    level->initWithFloor(floor);
+    level->initWithFloor(floor, keys);
     return level;
 }
 
@@ -279,10 +283,10 @@ float Level::loosePictureScale() {
 }
 
 void Level::init() {
-    initWithFloor(0);
+    initWithFloor(0, liveItemKeys());
 }
 
-void Level::initWithFloor(int floor) {
+void Level::initWithFloor(int floor, const ItemKeys& keys) {
     setUpFloor(floor, Size(kNewMapWidth, kNewMapHeight),
                std::vector<std::int32_t>(kNewMapWidth * kNewMapHeight, kDefaultTileId),
                std::vector<std::int32_t>(kNewMapWidth + kNewMapHeight, defaultWallId()));
@@ -294,21 +298,21 @@ void Level::initWithFloor(int floor) {
     generateTiledMap();
     loadExpandButtons();
     scheduleUpdate();
-    if (floor == 0) furnishGroundFloor();
+    if (floor == 0) furnishGroundFloor(keys);
     lastEarningsTime_ = Clock::now();
 }
 
-void Level::furnishGroundFloor() {
-    auto cashier = Item::create<Cashier>(30001);
+void Level::furnishGroundFloor(const ItemKeys& keys) {
+    auto cashier = Item::create<Cashier>(30001, keys);
     addChild(cashier);
     cashier->setTilePositionAndDirection(Point(1, 1), 0);
     cashier->editingModeExit();
-    addItemToTileWithDirection(Item::create<WallItem>(27013), Point(0, 1), 1);
-    addItemToTileWithDirection(Item::create<Doors>(26001), Point(0, 3), 1);
+    addItemToTileWithDirection(Item::create<WallItem>(27013, keys), Point(0, 1), 1);
+    addItemToTileWithDirection(Item::create<Doors>(26001, keys), Point(0, 3), 1);
 }
 
 void Level::initTutorialLevel() {
-    initWithFloor(0);
+    initWithFloor(0, liveItemKeys());
     addItemToTileWithDirection(Item::create<Container>(20000), Point(3, 0), 0);
     addItemToTileWithDirection(Item::create<Mirror>(25005), Point(2, 0), 0);
     addItemToTileWithDirection(Item::create<ChangingRoom>(32003), Point(5, 0), 0);

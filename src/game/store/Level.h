@@ -77,9 +77,11 @@ public:
     ~Level() override;
 
     // A new locked floor of that number (7 x 9, default tiles and walls); the ground floor
-    // comes furnished with a cashier desk, a window and a door.
+    // comes furnished with a cashier desk, a window and a door, which take their keys from
+    // `keys` (the running game's unless given).
     static std::shared_ptr<Level> create();
     static std::shared_ptr<Level> createWithFloor(int floor);
+    static std::shared_ptr<Level> createWithFloor(int floor, const ItemKeys& keys);
     // The first store's ground floor, with the tutorial's table, mirror, changing room and
     // machines.
     static std::shared_ptr<Level> createTutorialLevel();
@@ -218,7 +220,8 @@ public:
     // A save keeps only the lower part of a staircase and the main part of an elevator: once
     // every floor of the store is read, this floor's staircases put their upper parts on the
     // floor above and its elevators their parts on every other floor.
-    void connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors) override;
+    void connectFloors(const std::vector<std::shared_ptr<StoreFloor>>& floors,
+                       const ItemKeys& keys) override;
     std::int64_t savedNumber() const override { return savedNumber_; }
     void renumber(int number) override;
     void growTo(int width, int height) override;
@@ -240,7 +243,7 @@ private:
                                                                      const ItemList& items,
                                                                      const Data& tiles,
                                                                      const Data& walls, int floor);
-    void initWithFloor(int floor);
+    void initWithFloor(int floor, const ItemKeys& keys);
     void initTutorialLevel();
     // False (nothing set up) when the data does not fit the size.
     bool initWithSizeItemsTilesWallsFloor(Size mapSize, const ItemList& items, const Data& tiles,
@@ -358,7 +361,7 @@ private:
 
     void setUpFloor(int floor, Size mapSize, std::vector<std::int32_t> tileIds,
                     std::vector<std::int32_t> wallIds);
-    void furnishGroundFloor();
+    void furnishGroundFloor(const ItemKeys& keys);
 
     // Meshes and textures (Level.Drawing.cpp), the street (Level.Street.cpp), the expand
     // buttons and the grown maps (Level.Expansion.cpp).

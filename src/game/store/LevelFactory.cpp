@@ -6,8 +6,8 @@
 
 namespace boutique {
 
-std::shared_ptr<StoreFloor> LevelFactory::makeFloor(int number) {
-    return Level::createWithFloor(number);
+std::shared_ptr<StoreFloor> LevelFactory::makeFloor(int number, const ItemKeys& keys) {
+    return Level::createWithFloor(number, keys);
 }
 
 std::shared_ptr<StoreFloor> LevelFactory::makeTutorialFloor() {

@@ -11,7 +11,7 @@ namespace boutique {
 
 class LevelFactory : public StoreFloorFactory {
 public:
-    std::shared_ptr<StoreFloor> makeFloor(int number) override;
+    std::shared_ptr<StoreFloor> makeFloor(int number, const ItemKeys& keys) override;
     std::shared_ptr<StoreFloor> makeTutorialFloor() override;
     void addArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) override;
     void addNeighborArchiveClasses(KeyedUnarchiver::AllowedClasses& classes) override;

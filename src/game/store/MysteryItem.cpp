@@ -58,7 +58,7 @@ void MysteryItem::initWithTitle(const std::string& profileName) {
         }
         animatedSprite_->runAction(RepeatForever::create(run));
     }
-    if (itemPK() == 0) setItemPK(GameState::getNextItemPK());
+    if (itemPK() == 0) setItemPK(newKey());
     refreshLabel();
 }
 

@@ -33,6 +33,7 @@ void Stairs::initWithId(int id) {
     Item::initWithId(id);
     partType_ = kLowerPart;
     upperPart_ = std::make_shared<Stairs>();
+    upperPart_->setItemPK(newKey());
     upperPart_->initUpPartWithIdAndDownPart(id, self());
     customers_.reserve(8);
 }

@@ -176,6 +176,88 @@ TEST_F(SaveFiles, EqualTimestampsGoByTheFileWrittenLast) {
     EXPECT_FALSE(flag());  // the first file counts as written last again
 }
 
+// Two saves a minute apart, then the clock set back nine days, or the folder copied without its
+// files' times (the older file now written last): both stamps lie far ahead of the clock, and
+// the newer save still opens, told by its stamp as written. Only its time is read as now; the
+// next save, made under the clock still set back, is stamped past it and opens in turn.
+TEST_F(SaveFiles, TheNewerSaveOpensUnderAClockSetBack) {
+    GameState::get();
+    const auto stamp = static_cast<std::int64_t>(kStart);
+    GameState::get()->setPlayerMoney(1);
+    ASSERT_TRUE(GameState::quickSave(false));  // second file
+    Clock::set(kStart + 60);
+    GameState::get()->setPlayerMoney(2);
+    ASSERT_TRUE(GameState::quickSave(false));  // first file, the newer
+    const auto turnTimesRound = [&](const fs::path& older, const fs::path& newer) {
+        fs::last_write_time(older, fs::last_write_time(newer) + std::chrono::hours(1));
+    };
+    turnTimesRound(second(), first());
+    const double setBack = kStart - 9 * 86400.0;
+    Clock::set(setBack);
+    LogCapture captured;
+    EXPECT_EQ(loadedCoins(), 2);
+    EXPECT_EQ(GameState::get()->lastSaveTimestamp, stamp + 60) << "the stamp is kept as written";
+    EXPECT_EQ(GameState::get()->stampAsTime(), static_cast<std::int64_t>(setBack));
+    EXPECT_EQ(GameStateBase::stampOfSaveToLoad(), static_cast<std::int64_t>(setBack));
+    const std::string said = captured.stop();
+    EXPECT_NE(said.find("Loading savefile.sav: its stamp " + std::to_string(stamp + 60) +
+                        " lies more than a day past the clock"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Loading savefile1.sav"), std::string::npos) << said;
+
+    GameState::get()->setPlayerMoney(3);
+    ASSERT_TRUE(GameState::quickSave(false));  // over the older save, in the second file
+    turnTimesRound(second(), first());
+    turnTimesRound(first(), second());  // and the files' times round once more
+    EXPECT_EQ(loadedCoins(), 3);
+    EXPECT_EQ(GameState::get()->lastSaveTimestamp, stamp + 61);
+}
+
+// A stamp that orders nothing (none, a text, before 1970, past the year 9999) leaves the two
+// saves to the times their files were written, said in a line that names the file, and the
+// value read is named with the save's values brought into range; nothing else of either save
+// is lost.
+TEST_F(SaveFiles, ASaveWithoutAUsableStampIsOrderedByItsFilesTime) {
+    const std::vector<std::pair<const char*, std::function<void(Dictionary&)>>> damage = {
+        {"none", [](Dictionary& root) { root.erase("timestamp"); }},
+        {"a text", [](Dictionary& root) { root["timestamp"] = Value("yesterday"); }},
+        {"before 1970", [](Dictionary& root) { root["timestamp"] = std::int64_t{-5}; }},
+        {"past the year 9999",
+         [](Dictionary& root) { root["timestamp"] = std::int64_t{400000000000}; }},
+    };
+    for (const auto& [what, edit] : damage) {
+        SCOPED_TRACE(what);
+        fs::remove(first());
+        fs::remove(second());
+        UserDefaults::standard().removeObjectForKey("__shouldTrySecondSave");
+        Clock::set(kStart);
+        GameStateBase::purge();
+        GameState::get()->setPlayerMoney(1);
+        ASSERT_TRUE(GameState::quickSave(false));  // second file, the older
+        Clock::set(kStart + 60);
+        GameState::get()->setPlayerMoney(2);
+        ASSERT_TRUE(GameState::quickSave(false));  // first file, the newer
+        writeAll(first(), editSaveRoot(readAll(first()), edit));
+        // Written after the older one, as it was.
+        fs::last_write_time(first(), fs::last_write_time(second()) + std::chrono::minutes(1));
+        LogCapture captured;
+        EXPECT_EQ(loadedCoins(), 2);
+        const std::string said = captured.stop();
+        EXPECT_NE(said.find("Loading: savefile.sav holds no stamp that orders it"),
+                  std::string::npos)
+            << said;
+        const auto line = said.find("Save values brought into range: ");
+        ASSERT_NE(line, std::string::npos) << said;
+        EXPECT_NE(said.substr(line, said.find('\n', line) - line).find("timestamp "),
+                  std::string::npos)
+            << said;
+        // The older save, written after it by the file's time, would be the one taken.
+        fs::last_write_time(second(), fs::last_write_time(first()) + std::chrono::minutes(1));
+        EXPECT_EQ(loadedCoins(), 1);
+    }
+}
+
 // From the first second past 32-bit Unix time, in 2070 and late in the year 9999, every save
 // carries a stamp of its own (one on from the save before within the same second) and loads
 // back as it stands, without a word.

@@ -288,8 +288,8 @@ TEST_F(DamagedSaveScenario, AClockSetBackIsToldOnceForTheFloors) {
 // start: the ground floor's size past any floor's, a table saved on the cash desk, the machines'
 // end times a text, a stamp and earnings times ten years past the test's own time, the park's
 // price 0. The game reads it whole: the floor keeps its size and every item, the table stands on
-// a free place with its shoes, the park costs what the catalogue asks, nothing is written for
-// those ten years; and a quit and a second start keep all that without another word.
+// a free place with its shoes, the park costs what the catalogue asks, no earnings are booked
+// for those ten years; and a quit and a second start keep all that without another word.
 TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQuit) {
     ASSERT_EQ(playTheTutorial(), 0);
     int pk = 0;
@@ -350,7 +350,7 @@ TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQu
          {std::string("map_size 257 x 9 -> 7 x 9"),
           std::string("item 20000 on another item's place on floor 0 of store 0 at (1, 1)"),
           std::string("endTime \"soon\" -> no date"), std::string("priceCoins 0 -> 250000"),
-          "timestamp " + far + " -> ",
+          "its stamp " + far + " lies more than a day past the clock",
           "lastEarningsTime of floors 0, 1, 2 and 3 of store 0 " + far + " -> "}) {
         EXPECT_NE(gameLog.find(said), std::string::npos) << said << "\n" << gameLog;
     }
@@ -384,8 +384,9 @@ TEST_F(DamagedSaveScenario, ASaveDamagedInItsNumbersIsReadWholeAndKeptThroughAQu
         EXPECT_EQ(table->containedItem()->objectId(), kShopShoes);
         EXPECT_GT(table->containedItem()->available(), 0);
         EXPECT_EQ(state.stores[1]->priceCoins(), 250000.0f);
-        // Nothing the game wrote lies years ahead: the stamp and the earnings are of the run.
-        EXPECT_LT(state.lastSaveTimestamp, started + 3600);
+        // The earnings are of the run; the stamp, which only orders the saves, goes on past the
+        // one the save held, so that the save the game wrote is the one the next start opens.
+        EXPECT_GT(state.lastSaveTimestamp, farAhead);
         EXPECT_LT(level->lastEarningsTime(), started + 3600);
     };
     lookAtTheSave(looked);

@@ -492,9 +492,63 @@ TEST_F(DamagedPlaces, ADateHoldingATextOrNullIsNoDate) {
     }
 }
 
+// Decoding a save makes items of its own: a ground floor the save lost comes furnished, an item
+// saved without a key (here the staircase) takes one, and so does the staircase's upper part. Each
+// takes a key after every key the save holds, no two alike, and the running game's counter stays
+// where it was (here a new process's, below the save's keys): only a save loaded moves it, once
+// chosen.
+TEST_F(DamagedPlaces, ItemsMadeWhileDecodingTakeTheSavesKeysAndLeaveTheGamesCounter) {
+    Data damaged = editRecord(saved, "itemPK", Value(stairs->itemPK()), "itemPK", Value(0));
+    damaged = editObjects(damaged, [](Array& objects) {
+        const Dictionary* ground = floorRecord(objects, 0);
+        for (Value& record : objects) {
+            if (!record.isDictionary() || !record["NS.objects"].isArray()) continue;
+            Array& list = record.dictionary()["NS.objects"].array();
+            const auto at = std::find_if(list.begin(), list.end(), [&](const Value& uid) {
+                return uid.isUid() && &objects[uid.asUid().index].asDictionary() == ground;
+            });
+            if (at == list.end()) continue;
+            list.erase(at);
+            return 1;
+        }
+        return 0;
+    });
+    std::set<std::int64_t> savedKeys;
+    std::int64_t largestSaved = saveTree(written())["currentPK"].asInt();
+    const auto tree = PropertyList::parse(damaged);
+    ASSERT_TRUE(tree);
+    for (const Value& record : (*tree)["$objects"].asArray()) {
+        if (!record.isDictionary() || !record["itemPK"].isInteger()) continue;
+        if (record["itemPK"].asInt() != 0) savedKeys.insert(record["itemPK"].asInt());
+        largestSaved = std::max(largestSaved, record["itemPK"].asInt());
+    }
+    GameState::setCurrentItemPK(2);
+    std::string error;
+    auto decoded = GameStateBase::decodeSave(damaged, &error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(GameState::currentItemPK(), 2);
+    std::multiset<std::int64_t> keys;
+    for (const auto& floor : decoded->stores[0]->levelFloors()) {
+        for (const auto& item : static_cast<const Level&>(*floor).contents().itemsOnLevel()) {
+            keys.insert(item->itemPK());
+        }
+    }
+    int made = 0;
+    for (const std::int64_t key : keys) {
+        EXPECT_EQ(keys.count(key), 1u) << "key " << key;
+        if (savedKeys.count(key)) continue;
+        ++made;
+        EXPECT_GT(key, largestSaved) << "key " << key;
+    }
+    // The door, the window and the cash desk, the staircase and its upper part.
+    EXPECT_EQ(made, 5);
+}
+
 // A save stamped years past now (at the last second a stamp can name, in 2038), its floors'
 // earnings settled then too: each time is read as now, the line names the floors once, the
-// clock stays where it is, and the save written next holds nothing past now.
+// clock stays where it is, and the save written next holds no earnings past now. The stamp
+// itself, which orders the saves, is kept as written and said in a line of its own, and the
+// save written next is stamped after it, so that it is the one the next start opens.
 TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
     const double now = Clock::now();
     const std::int32_t nowStamp = SaveRange::stamp(now);
@@ -506,11 +560,13 @@ TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
     const std::string lines = loadAgain(damaged);
     ASSERT_TRUE(state->gameIsLoaded) << lines;
     EXPECT_EQ(Clock::now(), now);
-    EXPECT_EQ(state->lastSaveTimestamp, nowStamp);
+    EXPECT_EQ(state->lastSaveTimestamp, 2147483647);
+    EXPECT_EQ(state->stampAsTime(), nowStamp);
     for (const auto& floor : state->stores[0]->levelFloors()) {
         EXPECT_EQ(static_cast<const Level&>(*floor).lastEarningsTime(), now);
     }
-    EXPECT_NE(lines.find("timestamp 2147483647 -> " + std::to_string(nowStamp)), std::string::npos)
+    EXPECT_NE(lines.find("its stamp 2147483647 lies more than a day past the clock"),
+              std::string::npos)
         << lines;
     // Once for the four floors, naming them.
     const std::string earnings =
@@ -519,7 +575,7 @@ TEST_F(DamagedPlaces, ASaveStampedInTheFutureIsReadAsWrittenNow) {
     EXPECT_EQ(lines.find("lastEarningsTime"), lines.rfind("lastEarningsTime")) << lines;
     ASSERT_TRUE(GameStateBase::saveState(*state));
     const Value tree = saveTree(written());
-    EXPECT_LE(tree["timestamp"].asInt(), nowStamp + 1);
+    EXPECT_EQ(tree["timestamp"].asInt(), std::int64_t{2147483647} + 1);
     for (const Value& floor :
          tree["stores"]["NS.objects"][0]["levelFloors"]["NS.objects"].asArray()) {
         EXPECT_LE(floor["lastEarningsTime"].asDouble(), now);

@@ -117,7 +117,7 @@ TEST_F(FloorsJoinedTest, ALoadedStoreHasEveryPartOnItsFloorOnceAndSavesAsBefore)
     EXPECT_TRUE(floor(*back, 2).isReachable());
 
     // Joined a second time, the floors get no part twice.
-    back->initLevelFloors();
+    back->initLevelFloors(liveItemKeys());
     EXPECT_EQ(ways(*back), placed);
     // The next save holds what the first did: the parts the player placed, and no other (a
     // part saved besides would come back as a staircase or elevator of its own).

@@ -18,7 +18,8 @@ protected:
         boutique::store::uninstall();
     }
     static bool realFloors() {
-        return std::dynamic_pointer_cast<Level>(StoreFloorFactory::get().makeFloor(1)) != nullptr;
+        return std::dynamic_pointer_cast<Level>(
+                   StoreFloorFactory::get().makeFloor(1, liveItemKeys())) != nullptr;
     }
     static bool savesNameFloors() {
         // The stand-in's floors go by "Level" too; only real ones bring their size record
