@@ -5,17 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 
-#include "engine/FileUtils.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
-#include "foundation/NotificationCenter.h"
-#include "foundation/Paths.h"
-#include "foundation/PropertyList.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreObject.h"
@@ -429,23 +424,16 @@ TEST_F(GameLayerBuyingTest, AnObjectWaitingWhileTheCatalogueIsRebuiltCostsItsNew
     layer->putNewItem(record(kRack));
     const int before = record(kRack)->priceCoins();
     // The items list as an update leaves it among the downloaded content.
-    auto items = PropertyList::readFile(FileUtils::fullPathFromRelativePath("list-of-items.plist"));
-    ASSERT_TRUE(items);
     int repriced = 0;
-    for (Value& entry : items->dictionary()["items"].array()) {
-        if (entry["id"] == Value(kRack)) {
-            entry.dictionary()["priceCoins"] = before + 627;
-            ++repriced;
+    rebuildCatalogue([&](Value& items) {
+        for (Value& entry : items.dictionary()["items"].array()) {
+            if (entry["id"] == Value(kRack)) {
+                entry.dictionary()["priceCoins"] = before + 627;
+                ++repriced;
+            }
         }
-    }
+    });
     ASSERT_EQ(repriced, 1);
-    const std::filesystem::path downloaded =
-        FileUtils::mdrAbsolutePathFromRelativePath("list-of-items.plist");
-    Paths::ensureDirectory(downloaded.parent_path());
-    ASSERT_TRUE(PropertyList::writeFile(downloaded, *items));
-    GameProfile::get().init();
-    state->loadUnlockedMerchAndItems();
-    NotificationCenter::defaultCenter().postNotificationName(GameProfile::kRebuiltNotification);
     ASSERT_EQ(record(kRack)->priceCoins(), before + 627);
 
     const int coins = this->coins();
@@ -463,23 +451,13 @@ TEST_F(GameLayerBuyingTest, AnObjectWaitingWhileTheCatalogueIsRebuiltCostsItsNew
 TEST_F(GameLayerBuyingTest, WhatAnUpdateTakesAwayIsNotBoughtUnlessItIsThePlayersOwn) {
     // The catalogue rebuilt as after an update whose items list hides `id` under `key` (none:
     // back to the bundled list), with the player's unlocks marked again.
-    const std::filesystem::path downloaded =
-        FileUtils::mdrAbsolutePathFromRelativePath("list-of-items.plist");
     const auto rebuild = [&](const char* key = nullptr, int id = 0) {
-        std::filesystem::remove(downloaded);
-        if (key) {
-            auto items =
-                PropertyList::readFile(FileUtils::fullPathFromRelativePath("list-of-items.plist"));
-            ASSERT_TRUE(items);
-            for (Value& entry : items->dictionary()[key].array()) {
+        if (!key) return rebuildCatalogue();
+        rebuildCatalogue([&](Value& items) {
+            for (Value& entry : items.dictionary()[key].array()) {
                 if (entry["id"] == Value(id)) entry.dictionary()["isHidden"] = true;
             }
-            Paths::ensureDirectory(downloaded.parent_path());
-            ASSERT_TRUE(PropertyList::writeFile(downloaded, *items));
-        }
-        GameProfile::get().init();
-        state->loadUnlockedMerchAndItems();
-        NotificationCenter::defaultCenter().postNotificationName(GameProfile::kRebuiltNotification);
+        });
     };
     layer->setEditing(true);
     const int coins = this->coins();
