@@ -57,6 +57,7 @@ public:
 
     // A targeted layer claims nothing unless its kind says otherwise.
     bool ccTouchBeganWithEvent(Touch* touch, TouchEvent* event) override;
+    const Node* touchNode() const override { return this; }
     // A layer takes no notch unless its kind says otherwise.
     bool wheelScrolledAt(Point location, float notches) override;
 

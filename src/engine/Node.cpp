@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
@@ -164,6 +166,43 @@ bool Node::isAncestorOf(const Node* node) const {
         if (n == this) return true;
     }
     return false;
+}
+
+namespace {
+// The node and its ancestors, the root last.
+std::vector<const Node*> lineageOf(const Node& node) {
+    std::vector<const Node*> line;
+    for (const Node* n = &node; n; n = n->getParent()) line.push_back(n);
+    return line;
+}
+
+// Where `child` stands among its parent's children (in drawing order).
+std::size_t placeAmongSiblings(const Node& child) {
+    const auto& siblings = child.getParent()->getChildren();
+    auto at = std::find_if(siblings.begin(), siblings.end(),
+                           [&](const auto& c) { return c.get() == &child; });
+    return static_cast<std::size_t>(at - siblings.begin());
+}
+}  // namespace
+
+bool Node::isDrawnOver(const Node& other) const {
+    const auto mine = lineageOf(*this);
+    const auto theirs = lineageOf(other);
+    if (mine.back() != theirs.back() || this == &other) return false;
+    // Walk down from the root while the two lines agree: the last shared node is where they
+    // part, and the next one on each line is the child that leads there.
+    auto a = mine.rbegin();
+    auto b = theirs.rbegin();
+    while (std::next(a) != mine.rend() && std::next(b) != theirs.rend() &&
+           *std::next(a) == *std::next(b)) {
+        ++a;
+        ++b;
+    }
+    const auto myBranch = std::next(a);
+    const auto theirBranch = std::next(b);
+    if (myBranch == mine.rend()) return (*theirBranch)->getZOrder() < 0;     // `other` lies below
+    if (theirBranch == theirs.rend()) return (*myBranch)->getZOrder() >= 0;  // this lies below
+    return placeAmongSiblings(**myBranch) > placeAmongSiblings(**theirBranch);
 }
 
 // --- Properties ---------------------------------------------------------------------------

@@ -63,6 +63,10 @@ public:
     Node* getParent() const { return parent_; }
     // Whether `node` is this node or lies below it.
     bool isAncestorOf(const Node* node) const;
+    // Whether this node comes after `other` in the drawing walk of the tree they share (a
+    // parent is drawn after its children below z 0 and before the rest), so lies over it;
+    // false for the same node and for nodes of different trees.
+    bool isDrawnOver(const Node& other) const;
 
     // --- Properties ---------------------------------------------------------------------
     int getZOrder() const { return zOrder_; }

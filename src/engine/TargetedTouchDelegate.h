@@ -7,6 +7,8 @@
 
 namespace boutique {
 
+class Node;
+
 class TargetedTouchDelegate {
 public:
     virtual ~TargetedTouchDelegate() = default;
@@ -14,6 +16,12 @@ public:
     virtual void ccTouchMovedWithEvent(Touch*, TouchEvent*) {}
     virtual void ccTouchEndedWithEvent(Touch*, TouchEvent*) {}
     virtual void ccTouchCancelledWithEvent(Touch*, TouchEvent*) {}
+
+    // The node on the stage the handler answers for; none for a handler that is no node.
+    virtual const Node* touchNode() const { return nullptr; }
+    // Whether the handler claims every touch that begins (a modal layer): nothing drawn under
+    // it that registers later at its priority gets ahead of it.
+    virtual bool takesEveryTouch() const { return false; }
 };
 
 }  // namespace boutique

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Director.h"
+#include "engine/Node.h"
 #include "engine/TouchEvent.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -33,6 +34,19 @@ void TouchDispatcher::insertHandler(std::vector<std::unique_ptr<Handler>>& list,
     auto pos = std::find_if(list.begin(), list.end(), [&](const auto& h) {
         return !h->removed && h->priority >= handler->priority;
     });
+    // Except that an open modal layer takes every touch: a node it is drawn over (a shop's
+    // cards built again under an open pop-up) goes after the last such layer among its
+    // equals. The layer's own menus, registered after it, still come first.
+    const auto delegate = handler->targeted.lock();
+    const Node* node = delegate ? delegate->touchNode() : nullptr;
+    for (auto it = pos; node && it != list.end(); ++it) {
+        if ((*it)->removed) continue;
+        if ((*it)->priority != handler->priority) break;
+        const auto other = (*it)->targeted.lock();
+        if (!other || !other->takesEveryTouch()) continue;
+        const Node* modal = other->touchNode();
+        if (modal && !modal->isAncestorOf(node) && modal->isDrawnOver(*node)) pos = it + 1;
+    }
     list.insert(pos, std::move(handler));
 }
 

@@ -2,7 +2,9 @@
 // Hands touches to the game. Targeted handlers are asked first, each touch on its own, by
 // priority (lower first; among equal priorities the one registered last is asked first); a
 // swallowing handler that claims a touch keeps it from everyone after it. Standard handlers
-// then get the touches left, all of one event together.
+// then get the touches left, all of one event together. An open modal layer (a handler that
+// takes every touch) keeps its place over what it is drawn over: a node under it that
+// registers later at its priority is put after it, not first.
 //
 // The mouse wheel has handlers of its own (WheelDelegate), asked one after another in the
 // same priority order until one takes the notch; touch handlers never see it.

@@ -38,6 +38,44 @@ TEST_F(NodeTest, ChildrenAreOrderedByZAndTiesKeepTheirArrival) {
     EXPECT_EQ(tagsOf(*parent), (std::vector<int>{4, 5, 1, 3, 2}));
 }
 
+TEST_F(NodeTest, DrawnOverFollowsTheDrawingWalk) {
+    // root: back (z -1, with its child deep), then root itself, then a and b (both z 0, a
+    // first), b holding under (z -2) and over (z 3).
+    auto root = Node::create();
+    auto a = Node::create();
+    auto b = Node::create();
+    auto back = Node::create();
+    auto deep = Node::create();
+    auto under = Node::create();
+    auto over = Node::create();
+    root->addChild(a, 0);
+    root->addChild(b, 0);
+    root->addChild(back, -1);
+    back->addChild(deep);
+    b->addChild(under, -2);
+    b->addChild(over, 3);
+    auto stranger = Node::create();
+    struct Case {
+        const char* name;
+        const Node& top;
+        const Node& bottom;
+    };
+    for (const Case& c : {Case{"later sibling of a tie", *b, *a},
+                          Case{"a parent over its child below z 0", *root, *back},
+                          Case{"a child at z 0 and up over its parent", *a, *root},
+                          Case{"a cousin over the one below", *over, *a},
+                          Case{"a nephew below z 0 still over the earlier sibling", *under, *a},
+                          Case{"deep under the parent that comes after its line", *root, *deep},
+                          Case{"a parent over its child below z 0, a level down", *b, *under}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.top.isDrawnOver(c.bottom));
+        EXPECT_FALSE(c.bottom.isDrawnOver(c.top));
+    }
+    EXPECT_FALSE(a->isDrawnOver(*a));
+    EXPECT_FALSE(a->isDrawnOver(*stranger));
+    EXPECT_FALSE(stranger->isDrawnOver(*a));
+}
+
 struct ReorderCase {
     std::vector<int> zs;  // children tagged 0.. in place order
     int child;

@@ -184,6 +184,68 @@ TEST_F(TouchDispatcherTest, LayersRegisterAtTheirTouchDepthWhileOnStage) {
     EXPECT_EQ(dispatcher().standardDelegateCount(), 1u);
 }
 
+// A targeted layer that notes each touch asked of it; `modal` claims every touch.
+struct TargetedProbe : Layer {
+    void registerWithTouchDispatcher() override {
+        TouchDispatcher::get().addTargetedDelegate(asTargetedDelegate(), touchDepthPriority(),
+                                                   true);
+    }
+    bool ccTouchBeganWithEvent(Touch*, TouchEvent*) override {
+        log->push_back(name);
+        return modal;
+    }
+    bool takesEveryTouch() const override { return modal; }
+    Log* log = nullptr;
+    std::string name;
+    bool modal = false;
+};
+
+// Among equal priorities the newest is asked first, but not ahead of an open modal layer
+// drawn over it: a panel's cards built again under an open pop-up stay under it.
+TEST_F(TouchDispatcherTest, AnOpenModalLayerKeepsTheTouchesOfWhatRegistersUnderIt) {
+    auto scene = runScene();
+    auto probe = [&](const char* name, bool modal, Node& parent, int z) {
+        auto layer = std::make_shared<TargetedProbe>();
+        layer->log = &log;
+        layer->name = name;
+        layer->modal = modal;
+        layer->setIsTouchEnabled(true);
+        parent.addChild(layer, z);
+        return layer;
+    };
+    const auto touch = [&] {
+        log.clear();
+        dispatcher().touchBegan(1, Point(1, 1));
+        dispatcher().touchEnded(1, Point(1, 1));
+        return log;
+    };
+    auto panel = probe("panel", false, *scene, 5);
+    probe("cards", false, *panel, 1);
+    auto popUp = probe("pop-up", true, *scene, 10);
+    probe("buttons", false, *popUp, 1);
+    ASSERT_EQ(touch(), (Log{"buttons", "pop-up"}));
+
+    // The cards built again, and the panel itself registering again, stay under the pop-up.
+    panel->removeAllChildren(true);
+    probe("new cards", false, *panel, 1);
+    panel->setIsTouchEnabled(false);
+    panel->setIsTouchEnabled(true);
+    EXPECT_EQ(touch(), (Log{"buttons", "pop-up"}));
+    // The pop-up's own buttons built again still come before it, at any z.
+    probe("new buttons", false, *popUp, -1);
+    EXPECT_EQ(touch(), (Log{"new buttons", "buttons", "pop-up"}));
+    // A pop-up over it is asked first; a handler that is no node keeps the newest-first rule.
+    auto second = probe("second pop-up", true, *scene, 10);
+    EXPECT_EQ(touch(), (Log{"second pop-up"}));
+    targeted("nodeless", 0, false, true);
+    EXPECT_EQ(touch(), (Log{"nodeless began 1", "second pop-up"}));
+
+    // Once the pop-ups close, the cards under them answer, the newest first.
+    scene->removeChild(second, true);
+    scene->removeChild(popUp, true);
+    EXPECT_EQ(touch(), (Log{"nodeless began 1", "panel", "new cards"}));
+}
+
 TEST_F(TouchDispatcherTest, NoTouchesReachHandlersWhileDispatchIsOff) {
     targeted("menu", 0, true, true);
     dispatcher().setDispatchEvents(false);

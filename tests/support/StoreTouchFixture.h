@@ -7,11 +7,17 @@
 // GameLayerEditingTest.GoodsGoOnlyWhereTheirContainerTakesThem counts the quest reports so.
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemObject.h"
 #include "game/store/Item.h"
@@ -124,6 +130,27 @@ protected:
 
     static std::shared_ptr<ItemObject> record(int id) {
         return GameProfile::get().getItemWithId(id);
+    }
+
+    // A content update's rebuild as the game makes it: the bundled items list with `change`
+    // made to it stands as the downloaded one (without a change none does, and the bundled
+    // list counts again), the catalogue is read again, the player's unlocks are marked again
+    // and the rebuild is announced.
+    void rebuildCatalogue(const std::function<void(Value& items)>& change = {}) {
+        const std::filesystem::path downloaded =
+            FileUtils::mdrAbsolutePathFromRelativePath("list-of-items.plist");
+        std::filesystem::remove(downloaded);
+        if (change) {
+            auto items =
+                PropertyList::readFile(FileUtils::fullPathFromRelativePath("list-of-items.plist"));
+            ASSERT_TRUE(items);
+            change(*items);
+            Paths::ensureDirectory(downloaded.parent_path());
+            ASSERT_TRUE(PropertyList::writeFile(downloaded, *items));
+        }
+        GameProfile::get().init();
+        state->loadUnlockedMerchAndItems();
+        NotificationCenter::defaultCenter().postNotificationName(GameProfile::kRebuiltNotification);
     }
 
     std::shared_ptr<GameScene> scene;

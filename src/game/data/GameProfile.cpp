@@ -524,6 +524,26 @@ std::shared_ptr<ExpandObject> GameProfile::getExpandWithId(int id) const {
     return findById(expand_, id);
 }
 
+GameProfile::RecordNow GameProfile::getRecordNow(const ProfileObject& taken) const {
+    const int id = taken.objectId();
+    std::shared_ptr<ProfileObject> record;
+    if (dynamic_cast<const TileWallObject*>(&taken)) {
+        // Tiles and walls share one record kind; their ids lie apart.
+        record = getTileWithId(id);
+        if (!record) record = getWallWithId(id);
+    } else if (dynamic_cast<const ItemObject*>(&taken)) {
+        record = getItemWithId(id);
+    } else if (dynamic_cast<const MerchandiseObject*>(&taken)) {
+        record = getMerchandiseWithId(id);
+    } else if (dynamic_cast<const ExpandObject*>(&taken)) {
+        record = getExpandWithId(id);
+    } else if (dynamic_cast<const CategoryObject*>(&taken)) {
+        record = getCategoryWithId(id);
+    }
+    const bool offered = record && !record->isHidden();
+    return {std::move(record), offered};
+}
+
 std::optional<GameProfile::ExpandList> GameProfile::getAllAvailableExpand() const {
     // Plain names, not structured bindings: clang 14 does not let a lambda capture those.
     const auto mapSize = CatalogueEnvironment::current()->currentFloorMapSize();

@@ -195,6 +195,20 @@ public:
     std::shared_ptr<RewardGroup> getRandomRewardGroup() const;
     std::shared_ptr<RewardGroup> getRewardGroupForItem(int itemId) const;
 
+    // An entry taken from the catalogue before a rebuild (a pop-up's record, an object
+    // waiting to be placed), as the rebuilt catalogue has it: `record` is the record of the
+    // same id in the same list (a tile among the tiles, an item among the items and the item
+    // gifts, a piece of merchandise among the merchandise and its gifts, an expansion, a
+    // collection), null when the catalogue holds none. `offered` is the one rule for what the
+    // shop still sells: there is such a record and it is not hidden, as `removeHiddenObjects`
+    // keeps it. An update takes an entry away by hiding its record or, for a list it replaces
+    // whole (the expansions), by leaving it out.
+    struct RecordNow {
+        std::shared_ptr<ProfileObject> record;
+        bool offered = false;
+    };
+    RecordNow getRecordNow(const ProfileObject& taken) const;
+
     // A new list without the records marked hidden, order kept.
     template <class T>
     static RecordList<T> removeHiddenObjects(const RecordList<T>& list) {

@@ -11,10 +11,8 @@
 #include "game/data/CatalogueTypes.h"
 #include "game/data/CatalogueWords.h"
 #include "game/data/CharacterProfile.h"
-#include "game/data/ExpandObject.h"
 #include "game/data/GameProfile.h"
 #include "game/data/ItemObject.h"
-#include "game/data/TileWallObject.h"
 #include "game/kit/ui/TextButton.h"
 #include "game/kit/ui/TextColors.h"
 #include "game/menus/MenuArt.h"
@@ -26,19 +24,6 @@ namespace boutique {
 
 namespace {
 constexpr Color3B kNameColor = kInkText;
-
-// The catalogue's record of the entry's id, of the entry's kind (none when it has none).
-std::shared_ptr<ProfileObject> recordNowOffered(const ProfileObject& entry) {
-    const GameProfile& catalogue = GameProfile::get();
-    const int id = entry.objectId();
-    if (dynamic_cast<const TileWallObject*>(&entry)) {
-        if (auto tile = catalogue.getTileWithId(id)) return tile;
-        return catalogue.getWallWithId(id);
-    }
-    if (dynamic_cast<const ExpandObject*>(&entry)) return catalogue.getExpandWithId(id);
-    if (dynamic_cast<const ItemObject*>(&entry)) return catalogue.getItemWithId(id);
-    return catalogue.getGiftWithId(id);
-}
 }  // namespace
 
 std::string InfoMenu::speedText(float timeReduceFactor) {
@@ -188,8 +173,8 @@ void InfoMenu::loadMenu() {
 
 void InfoMenu::catalogueRebuilt() {
     if (!profileObject_) return;
-    auto rebuilt = recordNowOffered(*profileObject_);
-    if (!rebuilt || rebuilt->isHidden()) {
+    auto now = GameProfile::get().getRecordNow(*profileObject_);
+    if (!now.offered) {
         log(
             stringWithFormat("Info: entry %d is no longer offered after the content update; its "
                              "pop-up closes",
@@ -197,7 +182,7 @@ void InfoMenu::catalogueRebuilt() {
         exitMenu();
         return;
     }
-    profileObject_ = std::move(rebuilt);
+    profileObject_ = std::move(now.record);
     if (frame_) frame_->removeFromParent(true);
     machinePlate_.reset();
     giftRibbon_.reset();

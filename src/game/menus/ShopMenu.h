@@ -87,7 +87,9 @@ public:
     // remembered and the shop leaves the HUD.
     void removeMenu();
     void registerWithTouchDispatcher() override;
+    // Claims the touches below the top of its panel only.
     bool ccTouchBeganWithEvent(Touch* touch, TouchEvent* event) override;
+    bool takesEveryTouch() const override { return false; }
 
     // --- Storage (ShopMenu.Storage.cpp) -------------------------------------------------
     void loadStorage();

@@ -11,6 +11,7 @@
 #include "engine/Touch.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 #include "game/data/CatalogueTypes.h"
 #include "game/data/CatalogueWords.h"
 #include "game/data/GameProfile.h"
@@ -123,18 +124,26 @@ void GameLayer::setChangingWall(const std::shared_ptr<TileWallObject>& record) {
 
 void GameLayer::catalogueRebuilt() {
     if (!objectToBuy_) return;
-    const GameProfile& catalogue = GameProfile::get();
-    const int id = objectToBuy_->objectId();
-    std::shared_ptr<ProfileObject> rebuilt;
-    if (tileDesign_ != 0) {
-        rebuilt = catalogue.getTileWithId(id);
-    } else if (wallDesign_ != 0) {
-        rebuilt = catalogue.getWallWithId(id);
-    } else {
-        rebuilt = catalogue.getItemWithId(id);
+    auto now = GameProfile::get().getRecordNow(*objectToBuy_);
+    // An object out of storage is the player's own: it needs a record, not an offer.
+    if (now.offered || (fromStorage_ && now.record)) {
+        objectToBuy_ = std::move(now.record);
+        return;
     }
-    // A content update replaces records and adds them, never takes one away.
-    if (rebuilt) objectToBuy_ = std::move(rebuilt);
+    const int id = objectToBuy_->objectId();
+    objectToBuy_.reset();
+    const bool waiting = gameMode_ == kModeNewItem || gameMode_ == kModeNewWallItem ||
+                         gameMode_ == kModeChangeTile || gameMode_ == kModeChangeWall;
+    if (!waiting) return;
+    log(stringWithFormat(fromStorage_ ? "GameLayer: item %d is no longer in the catalogue after "
+                                        "the content update; it stays in storage"
+                                      : "GameLayer: entry %d is no longer offered after the "
+                                        "content update; it is not bought",
+                         id));
+    hideNewObject();
+    removeNewObject();
+    previewedTile_ = Point(-1, -1);
+    previewedWall_ = -1;
 }
 
 // --- Taps -------------------------------------------------------------------------------

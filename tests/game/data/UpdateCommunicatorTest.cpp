@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
 
 #include "engine/Director.h"
 #include "foundation/ServerEndpoints.h"
@@ -123,6 +124,80 @@ TEST_F(Updates, ItemsMergeInPlaceAndNewOnesCountAsNewForAWeek) {
     EXPECT_TRUE(client->checkIfIdNew(29999));
     Clock::advance(1);
     EXPECT_FALSE(client->checkIfIdNew(29999));
+}
+
+// The bundled record of `id` under `key` of a catalogue list, as a package would bring it back.
+Value bundledRecord(const char* file, const char* key, int id) {
+    auto list = PropertyList::readFile(FileUtils::fullPathFromRelativePath(file));
+    if (list) {
+        for (const Value& entry : (*list)[key].asArray()) {
+            if (entry["id"] == Value(id)) return entry;
+        }
+    }
+    ADD_FAILURE() << "no record " << id << " under \"" << key << "\" in " << file;
+    return Value(Dictionary{});
+}
+
+// Entries a screen took from the catalogue before an update, as the rebuilt catalogue has them:
+// the record of the same id in the same list, and whether the shop still sells it.
+TEST_F(Updates, EntriesTakenBeforeAnUpdateAreFoundAgainOrNoLongerOffered) {
+    Value renamed = bundledRecord("list-of-items.plist", "items", 20000);
+    renamed.dictionary()["name"] = "Renamed table";
+    renamed.dictionary()["priceCoins"] = 777;
+    Value hidden = bundledRecord("list-of-items.plist", "items", 20002);
+    hidden.dictionary()["isHidden"] = true;
+    Value tile = bundledRecord("list-of-items.plist", "tiles", 40001);
+    tile.dictionary()["priceCoins"] = 40;
+    // The expansions' list is replaced whole: one left out is gone.
+    auto updates =
+        PropertyList::readFile(FileUtils::fullPathFromRelativePath("list-of-updates.plist"));
+    ASSERT_TRUE(updates);
+    Array& expansions = updates->dictionary()["expand"].array();
+    const auto before = expansions.size();
+    std::erase_if(expansions, [](const Value& e) { return e["id"] == Value(70001); });
+    ASSERT_EQ(expansions.size(), before - 1);
+
+    const GameProfile& catalogue = GameProfile::get();
+    struct Row {
+        const char* what;
+        std::shared_ptr<ProfileObject> taken;
+        bool found, offered;
+        std::string name;
+        int priceCoins;
+    };
+    const std::vector<Row> rows = {
+        {"offered, untouched", catalogue.getItemWithId(20001), true, true, "Round Table", 900},
+        {"replaced", catalogue.getItemWithId(20000), true, true, "Renamed table", 777},
+        {"a tile replaced", catalogue.getTileWithId(40001), true, true, "Oak Parquet", 40},
+        {"hidden by the update", catalogue.getItemWithId(20002), true, false, "Glass Stand", 2200},
+        {"removed by the update", catalogue.getExpandWithId(70001), false, false, "", 0},
+    };
+    for (const auto& row : rows) ASSERT_TRUE(row.taken) << row.what;
+
+    connectAndAnswer(Value(Dictionary{
+        {"updates",
+         Array{package(11.0, zip({{"list-of-items.plist",
+                                   plist(Value(Dictionary{{"items", Array{renamed, hidden}},
+                                                          {"tiles", Array{tile}}}))},
+                                  {"list-of-updates.plist", plist(*updates)}}))}}}));
+    ASSERT_EQ(client->updateVersion(), 11.0);
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto now = catalogue.getRecordNow(*row.taken);
+        EXPECT_EQ(now.offered, row.offered);
+        if (!row.found) {
+            EXPECT_EQ(now.record, nullptr);
+            continue;
+        }
+        ASSERT_NE(now.record, nullptr);
+        EXPECT_NE(now.record, row.taken) << "a record of the rebuilt catalogue";
+        EXPECT_EQ(now.record->objectId(), row.taken->objectId());
+        const ProfileObject &record = *now.record, &taken = *row.taken;
+        EXPECT_EQ(typeid(record), typeid(taken)) << "the same kind of record";
+        EXPECT_EQ(now.record->objectName(), row.name);
+        EXPECT_EQ(now.record->priceCoins(), row.priceCoins);
+    }
 }
 
 // On a retina phone (content scale 2) the "-hd" rule is for pictures: a list of that name beside

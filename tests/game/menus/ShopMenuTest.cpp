@@ -2,8 +2,9 @@
 // tab, the tab bar in and out of the tutorial, the Featured tab's mark, tab changes and their
 // pages, the window of three built pages, lowering, raising and closing, a rack bought from
 // its card that waits on the floor and is paid when placed, a locked card unlocked early and
-// rebuilt, an information pop-up's Buy after the shop has turned to another tab, and the
-// Storage tab's slots, placing and transport.
+// rebuilt, an information pop-up's Buy after the shop has turned to another tab, cards a
+// content update fills in again under an open information pop-up, and the Storage tab's
+// slots, placing and transport.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,21 @@ protected:
             }
         }
         return info;
+    }
+
+    // The Basic Rack's information pop-up, opened from its card on the Racks tab and standing
+    // over the shop; none when it does not show.
+    std::shared_ptr<InfoMenu> showRackInfo(FunctionalItemsMenu& shop) {
+        tapTab(shop, ShopCatalogue::kRacks);
+        run(0.6);
+        auto card = cardOf(shop, kRack);
+        auto info = card ? infoButtonOn(*card) : nullptr;
+        if (!info) return nullptr;
+        info->activate();
+        const auto& queue = hud->popUps().getPopUpQueue();
+        auto shown = queue.empty() ? nullptr : std::dynamic_pointer_cast<InfoMenu>(queue.back());
+        run(0.6);
+        return shown && hud->popUps().getActivePopUp() == shown ? shown : nullptr;
     }
 
     static bool looksLocked(const Node& card) {
@@ -415,17 +431,8 @@ TEST_F(ShopMenuTest, InfoBuyAfterATabChangeTakesTheRecordShownAndLowersTheShop) 
     state->setPlayerMoney(10000);
     clearFloor();
     auto shop = open();
-    tapTab(*shop, ShopCatalogue::kRacks);
-    run(0.6);
-    auto card = cardOf(*shop, kRack);
-    ASSERT_NE(card, nullptr);
-    auto info = infoButtonOn(*card);
-    ASSERT_NE(info, nullptr);
-    info->activate();
-    auto shown = std::dynamic_pointer_cast<InfoMenu>(hud->popUps().getPopUpQueue().back());
+    auto shown = showRackInfo(*shop);
     ASSERT_NE(shown, nullptr);
-    run(0.6);
-    ASSERT_EQ(hud->popUps().getActivePopUp(), shown);
 
     tapTab(*shop, ShopCatalogue::kTables);
     ASSERT_EQ(shop->activeTab(), ShopCatalogue::kTables);
@@ -439,6 +446,77 @@ TEST_F(ShopMenuTest, InfoBuyAfterATabChangeTakesTheRecordShownAndLowersTheShop) 
     EXPECT_EQ(layer->theNewObject()->objectId(), kRack);
     EXPECT_TRUE(shop->minimized());
     EXPECT_EQ(state->playerMoney(), 10000) << "nothing is paid before it is placed";
+}
+
+// A content update renames the Basic Rack while its information pop-up stands over the open
+// shop: the shop fills its tab again, and the new cards take no tap on the pop-up's panel
+// (the shop would lower itself and start placing the card's object behind the pop-up); the
+// pop-up's own buttons still answer.
+TEST_F(ShopMenuTest, CardsFilledAgainUnderAnInfoPopUpStayUnderIt) {
+    useScreen();
+    state->setPlayerMoney(10000);
+    clearFloor();
+    auto shop = open();
+    auto shown = showRackInfo(*shop);
+    ASSERT_NE(shown, nullptr);
+    auto card = cardOf(*shop, kRack);
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(shop->minimized());
+
+    const auto worldBox = [](const Node& node) {
+        const Size size = node.getContentSize();
+        const Point low = node.convertToWorldSpace(Point(0, 0));
+        const Point high = node.convertToWorldSpace(Point(size.width, size.height));
+        return Rect(low, Size(high.x - low.x, high.y - low.y));
+    };
+    const auto middleOf = [&](const Node& node) {
+        const Rect box = worldBox(node);
+        return Point(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+    };
+    // A tap where the rack's card lies under the pop-up's panel reaches nothing behind it.
+    const auto tapOnThePanelOver = [&](const Node& under) {
+        const Rect card = worldBox(under);
+        const Rect frame = worldBox(*shown->frame());
+        const Point low(std::max(card.minX(), frame.minX()), std::max(card.minY(), frame.minY()));
+        const Point high(std::min(card.maxX(), frame.maxX()), std::min(card.maxY(), frame.maxY()));
+        ASSERT_TRUE(low.x < high.x && low.y < high.y) << "the card lies under the pop-up";
+        const Point at((low.x + high.x) / 2, (low.y + high.y) / 2);
+        ASSERT_FALSE(worldBox(*shown->buyButton()).containsPoint(at));
+        const auto queued = hud->popUps().getPopUpQueue().size();
+        tapAt(at);
+        EXPECT_EQ(layer->theNewObject(), nullptr);
+        EXPECT_FALSE(shop->minimized());
+        EXPECT_EQ(hud->popUps().getActivePopUp(), shown);
+        EXPECT_EQ(hud->popUps().getPopUpQueue().size(), queued) << "no other pop-up opened";
+    };
+    tapOnThePanelOver(*card);
+
+    // The update's record of the rack, renamed and repriced.
+    int renamed = 0;
+    rebuildCatalogue([&](Value& items) {
+        for (Value& entry : items.dictionary()["items"].array()) {
+            if (entry["id"] != Value(kRack)) continue;
+            entry.dictionary()["name"] = "Audit Rack";
+            entry.dictionary()["priceCoins"] = 777;
+            ++renamed;
+        }
+    });
+    ASSERT_EQ(renamed, 1);
+    auto refilled = cardOf(*shop, kRack);
+    ASSERT_NE(refilled, nullptr);
+    ASSERT_NE(refilled, card) << "the shop built its cards again";
+    const auto texts = textsUnder(*refilled);
+    ASSERT_NE(std::find(texts.begin(), texts.end(), "Audit Rack"), texts.end());
+    tapOnThePanelOver(*refilled);
+
+    // The pop-up's Buy, touched, places the renamed rack and lowers the shop.
+    tapAt(middleOf(*shown->buyButton()));
+    ASSERT_NE(layer->theNewObject(), nullptr);
+    EXPECT_EQ(layer->theNewObject()->objectId(), kRack);
+    EXPECT_EQ(layer->objectToBuy()->priceCoins(), 777);
+    EXPECT_TRUE(shop->minimized());
+    run(1.0);
+    EXPECT_EQ(shown->getParent(), nullptr);
 }
 
 TEST_F(ShopMenuTest, StorageShowsEverySlotAndPlacesOrTransportsItsObjects) {

@@ -5,17 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 
-#include "engine/FileUtils.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
-#include "foundation/NotificationCenter.h"
-#include "foundation/Paths.h"
-#include "foundation/PropertyList.h"
 #include "game/data/GameProfile.h"
 #include "game/data/GameStateBase.h"
 #include "game/data/StoreObject.h"
@@ -429,23 +424,16 @@ TEST_F(GameLayerBuyingTest, AnObjectWaitingWhileTheCatalogueIsRebuiltCostsItsNew
     layer->putNewItem(record(kRack));
     const int before = record(kRack)->priceCoins();
     // The items list as an update leaves it among the downloaded content.
-    auto items = PropertyList::readFile(FileUtils::fullPathFromRelativePath("list-of-items.plist"));
-    ASSERT_TRUE(items);
     int repriced = 0;
-    for (Value& entry : items->dictionary()["items"].array()) {
-        if (entry["id"] == Value(kRack)) {
-            entry.dictionary()["priceCoins"] = before + 627;
-            ++repriced;
+    rebuildCatalogue([&](Value& items) {
+        for (Value& entry : items.dictionary()["items"].array()) {
+            if (entry["id"] == Value(kRack)) {
+                entry.dictionary()["priceCoins"] = before + 627;
+                ++repriced;
+            }
         }
-    }
+    });
     ASSERT_EQ(repriced, 1);
-    const std::filesystem::path downloaded =
-        FileUtils::mdrAbsolutePathFromRelativePath("list-of-items.plist");
-    Paths::ensureDirectory(downloaded.parent_path());
-    ASSERT_TRUE(PropertyList::writeFile(downloaded, *items));
-    GameProfile::get().init();
-    state->loadUnlockedMerchAndItems();
-    NotificationCenter::defaultCenter().postNotificationName(GameProfile::kRebuiltNotification);
     ASSERT_EQ(record(kRack)->priceCoins(), before + 627);
 
     const int coins = this->coins();
@@ -455,6 +443,72 @@ TEST_F(GameLayerBuyingTest, AnObjectWaitingWhileTheCatalogueIsRebuiltCostsItsNew
     tap(viewPointOf(pointOn(rack)));
     EXPECT_EQ(layer->theNewObject(), nullptr) << "the rack was bought";
     EXPECT_EQ(this->coins(), coins - (before + 627));
+}
+
+// An update hides the record of what waits to be bought: the shop no longer sells it, so it
+// leaves the floor unpaid, an object and a tile design alike; an object out of storage is the
+// player's own and is still placed.
+TEST_F(GameLayerBuyingTest, WhatAnUpdateTakesAwayIsNotBoughtUnlessItIsThePlayersOwn) {
+    // The catalogue rebuilt as after an update whose items list hides `id` under `key` (none:
+    // back to the bundled list), with the player's unlocks marked again.
+    const auto rebuild = [&](const char* key = nullptr, int id = 0) {
+        if (!key) return rebuildCatalogue();
+        rebuildCatalogue([&](Value& items) {
+            for (Value& entry : items.dictionary()[key].array()) {
+                if (entry["id"] == Value(id)) entry.dictionary()["isHidden"] = true;
+            }
+        });
+    };
+    layer->setEditing(true);
+    const int coins = this->coins();
+
+    {
+        SCOPED_TRACE("bought from the shop");
+        layer->putNewItem(record(kRack));
+        tapTile(Point(3, 4));
+        auto rack = layer->theNewObject();
+        ASSERT_NE(rack, nullptr);
+        ASSERT_EQ(rack->getParent(), level.get());
+        const Point on = viewPointOf(pointOn(rack));
+        LogCapture log;
+        rebuild("items", kRack);
+        EXPECT_NE(log.stop().find("entry 19001 is no longer offered after the content update"),
+                  std::string::npos);
+        EXPECT_EQ(layer->theNewObject(), nullptr);
+        EXPECT_EQ(rack->getParent(), nullptr) << "off the floor";
+        EXPECT_EQ(layer->gameMode(), GameLayer::kModeEdit);
+        tap(on);
+        EXPECT_EQ(this->coins(), coins);
+        EXPECT_EQ(rack->getParent(), nullptr);
+        rebuild();
+    }
+    {
+        SCOPED_TRACE("out of storage");
+        state->inventory.storage.clear();
+        state->addToStorage(kRack);
+        layer->putStoredItem(record(kRack), 0);
+        rebuild("items", kRack);
+        ASSERT_NE(layer->theNewObject(), nullptr);
+        EXPECT_EQ(layer->objectToBuy(), record(kRack)) << "the rebuilt record";
+        placeAndConfirm(Point(3, 4));
+        EXPECT_EQ(layer->theNewObject(), nullptr) << "placed";
+        EXPECT_TRUE(state->inventory.storage.empty());
+        EXPECT_EQ(this->coins(), coins);
+        rebuild();
+    }
+    {
+        SCOPED_TRACE("a tile design");
+        layer->setChangingTile(GameProfile::get().getTileWithId(40002));
+        const Point at(2, 6);
+        tapTile(at);  // previews
+        rebuild("tiles", 40002);
+        EXPECT_EQ(layer->gameMode(), GameLayer::kModeEdit);
+        tapTile(at);
+        tapTile(at);
+        EXPECT_EQ(level->getTileIdforTile(at), Level::kDefaultTileId);
+        EXPECT_EQ(this->coins(), coins);
+        rebuild();
+    }
 }
 
 // The piece count of the floor's dropped collection pieces.

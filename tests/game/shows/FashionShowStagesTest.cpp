@@ -20,6 +20,7 @@
 #include "game/data/GameStateBase.h"
 #include "game/data/MerchandiseObject.h"
 #include "game/data/QuestObject.h"
+#include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/play/PlayHud.h"
 #include "game/play/Quests.h"
@@ -392,6 +393,16 @@ TEST_F(FashionShowStagesTest, TheAwardIsOwedFromJudgingUntilPaidOnce) {
         EXPECT_EQ(state->playerMoney(), coins + 1000);
         EXPECT_EQ(showsCounted(), counted + 1);
     }
+
+    // The start's message of the award it paid stands over the store: the player closes it
+    // before the next show (under an open message box nothing answers a tap).
+    advance(1);
+    auto box = std::dynamic_pointer_cast<NotificationMenu>(hud->popUps().getActivePopUp());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTitle().value_or(""), "Fashion Show");
+    tapNode(*box->getButtonMenu()->getChildren().front());
+    advance(0.6f);
+    EXPECT_EQ(hud->popUps().getActivePopUp(), nullptr);
 
     // No show quest running: OK takes the step all the same, so a show quest started
     // afterwards is not credited with the show at the next start.

@@ -145,6 +145,7 @@ public:
     void registerWithTouchDispatcher();
     void unregisterWithTouchDispatcher();
     bool ccTouchBeganWithEvent(Touch* touch, TouchEvent* event) override;
+    const Node* touchNode() const override { return this; }
     void ccTouchMovedWithEvent(Touch* touch, TouchEvent* event) override;
     void ccTouchEndedWithEvent(Touch* touch, TouchEvent* event) override;
     // A cancelled touch (the window lost its focus) highlights and fires nothing.

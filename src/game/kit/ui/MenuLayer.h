@@ -17,6 +17,8 @@ public:
     // A targeted handler at the touch depth that swallows what it claims.
     void registerWithTouchDispatcher() override;
     bool ccTouchBeganWithEvent(Touch* touch, TouchEvent* event) override;
+    // A kind that claims touches in a part of the window only answers no.
+    bool takesEveryTouch() const override { return true; }
 };
 
 }  // namespace boutique

@@ -65,7 +65,9 @@ public:
     void correctPosition();
     void bounce();
 
+    // Claims the touches that begin in its window only.
     bool ccTouchBeganWithEvent(Touch* touch, TouchEvent* event) override;
+    bool takesEveryTouch() const override { return false; }
     void ccTouchMovedWithEvent(Touch* touch, TouchEvent* event) override;
     void ccTouchEndedWithEvent(Touch* touch, TouchEvent* event) override;
     void ccTouchCancelledWithEvent(Touch* touch, TouchEvent* event) override;
