@@ -82,6 +82,8 @@ struct ScriptPlay {
     bool ok;
     // A quit line played, or a stop signal came: the run ends at once, as a closed window.
     bool quit = false;
+    // A stop signal came before the game read its save: the start ends, writing nothing.
+    bool abandoned = false;
     double now = 0;
     TouchInjector touches;
     std::size_t next = 0;
@@ -411,6 +413,9 @@ void playFrames(ScriptPlay& play, const std::vector<Command>& commands, long lon
     auto lastFrame = std::chrono::steady_clock::now();
     for (long long frame = 0; play.ok && !play.quit; ++frame) {
         if (const int signal = StopSignals::noted()) {
+            // Before the saved game is read, the start has stopped right before the read.
+            play.abandoned = !GameSession::hasReadTheSave();
+            if (play.abandoned) break;
             log("Runner: " + StopSignals::said(signal) + "; saving and stopping");
             // A stop asked for ends the run as a quit does, even while a line waits.
             play.quit = true;
@@ -469,8 +474,7 @@ int HeadlessRunner::run(const RunnerOptions& options) {
 
     if (const int signal = StopSignals::noted()) {
         // No game read yet, so nothing to save: the start ends here, with the folder untouched.
-        log("Runner: " + StopSignals::said(signal) + " before the game was loaded; stopping");
-        GameSession::abandon();
+        GameSession::abandon(signal);
         return 0;
     }
     // Game time starts at the wall clock's time (or the one asked for), or at the loaded save's
@@ -492,6 +496,11 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         return true;
     });
     playFrames(play, script->commands(), std::llround(options.seconds / double(kFrame)));
+    if (play.abandoned) {
+        GameSession::abandon(StopSignals::noted());
+        Clock::useRealTime();
+        return 0;
+    }
     play.reportLineStillWaiting(script->commands());
     play.touches.cancelAll();
     bool ok = play.ok;
