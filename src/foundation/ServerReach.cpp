@@ -16,6 +16,9 @@ std::set<std::string>& away() {
     return *servers;
 }
 
+// The game is ending (ServerReach::setEnding); read and set on the main thread only.
+bool gEnding = false;
+
 }  // namespace
 
 std::string ServerReach::serverOfError(const std::string& error) {
@@ -43,6 +46,7 @@ std::string ServerReach::serverOfUrl(const std::string& url) {
 bool ServerReach::quiet(const std::string& error) {
     const std::string server = serverOfError(error);
     if (server.empty()) return false;
+    if (gEnding) return true;
     if (away().insert(server).second) {
         log("Servers: nothing answers at " + server +
             "; the game plays on without it and says so again once it answers");
@@ -57,11 +61,16 @@ void ServerReach::answered(const std::string& url) {
     // A name that did not resolve is kept without its port.
     const auto colon = server.rfind(':');
     if (colon != std::string::npos) back = away().erase(server.substr(0, colon)) > 0 || back;
-    if (back) log("Servers: " + server + " answers again");
+    if (back && !gEnding) log("Servers: " + server + " answers again");
+}
+
+void ServerReach::setEnding(bool ending) {
+    gEnding = ending;
 }
 
 void ServerReach::reset() {
     away().clear();
+    gEnding = false;
 }
 
 }  // namespace boutique

@@ -17,6 +17,10 @@ public:
     static bool quiet(const std::string& error);
     // A reply came from the server of `url`: when it was not there before, that is said.
     static void answered(const std::string& url);
+    // While the game ends (its last save on its way), a server that cannot be reached is kept
+    // quiet without a word: the end says itself what became of what it sent, and the game does
+    // not play on. Nothing is noted either, so a server is told of as usual at the next start.
+    static void setEnding(bool ending);
     // Forgets every server (between tests).
     static void reset();
 

@@ -1,5 +1,6 @@
 #include "foundation/UserDefaults.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <system_error>
@@ -20,6 +21,7 @@ constexpr double kAutosaveDelay = 1.0;
 
 std::mutex gStandardMutex;  // standard() keeps the store's promise to any thread too
 std::unique_ptr<UserDefaults> gStandard;
+std::atomic<bool> gWritesHeld{false};
 
 // The elements the XML file would hold for `value` at `depth` ("<key>"s included; the writer
 // leaves out nulls and what nests past the deepest level), counted no further than past `limit`.
@@ -55,6 +57,18 @@ UserDefaults& UserDefaults::standard() {
 void UserDefaults::resetStandard() {
     std::lock_guard lock(gStandardMutex);
     gStandard.reset();
+}
+
+void UserDefaults::holdWrites() {
+    gWritesHeld.store(true);
+}
+
+void UserDefaults::releaseWrites() {
+    if (!gWritesHeld.exchange(false)) return;
+    std::lock_guard standardLock(gStandardMutex);
+    if (!gStandard) return;
+    std::lock_guard lock(gStandard->mutex_);
+    if (gStandard->dirty_) gStandard->writeLocked();
 }
 
 UserDefaults::UserDefaults(std::filesystem::path file)
@@ -238,6 +252,10 @@ void UserDefaults::markChangedLocked() {
 }
 
 bool UserDefaults::writeLocked() {
+    if (gWritesHeld.load()) {
+        dirty_ = true;  // written when the hold ends
+        return true;
+    }
     if (keepFile_) {
         log("User defaults not written: " + file_.filename().string() +
             " could not be read nor kept aside");

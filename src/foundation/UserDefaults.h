@@ -25,6 +25,12 @@ public:
     // Drops the standard store without writing it (between tests); the next
     // standard() reads the file again.
     static void resetStandard();
+    // While writes are held, no store writes its file: what changes stays in memory, and a write
+    // asked for answers as done. A start holds them until it has read the player's saved game,
+    // so that a start stopped before then leaves the file as it was. The release writes the
+    // standard store when it changed meanwhile.
+    static void holdWrites();
+    static void releaseWrites();
 
     // A store kept in `file`. A missing file is an empty store; a file that cannot be
     // read is refused with a log line and the store starts empty, the file kept aside whole as

@@ -194,6 +194,25 @@ TEST_F(HttpClientTest, AServerThatIsNotThereIsSaidOnceUntilItAnswers) {
     setLogSink(previous);
 }
 
+// While the game ends, a server that cannot be reached is kept quiet without a word, and is not
+// noted: once the end is over, its absence is told as usual.
+TEST(ServerReachTest, AServerAwayWhileTheGameEndsIsNotToldNorNoted) {
+    ServerReach::reset();
+    std::vector<std::string> lines;
+    const LogSink previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
+    const std::string refused =
+        "Failed to connect to 127.0.0.1 port 9 after 0 ms: Couldn't connect to server";
+    ServerReach::setEnding(true);
+    EXPECT_TRUE(ServerReach::quiet(refused));
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    ServerReach::setEnding(false);
+    EXPECT_TRUE(ServerReach::quiet(refused));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("nothing answers at 127.0.0.1:9"), std::string::npos) << lines[0];
+    setLogSink(previous);
+    ServerReach::reset();
+}
+
 TEST_F(HttpClientTest, RefusesUnsafeRequestsAfterSendReturns) {
     struct Case {
         const char* name;

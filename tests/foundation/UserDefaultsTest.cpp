@@ -189,6 +189,36 @@ TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheDataFolderAndSavesItselfSoonA
     EXPECT_EQ(UserDefaults::standard().integerForKey("__gameLoadTryNum"), 10);
 }
 
+// While writes are held, neither a write asked for nor the autosave touches the file, and the
+// values are read at once; the release writes what changed. A store dropped while they are held
+// (a start stopped before it read its save) writes nothing at all.
+TEST_F(UserDefaultsTest, HeldWritesReachTheFileOnlyAtTheRelease) {
+    UserDefaults::standard().setIntegerForKey(1, "launches");
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    const std::string written = readText(Paths::userDefaultsFile());
+
+    UserDefaults::holdWrites();
+    UserDefaults::standard().setIntegerForKey(2, "launches");
+    EXPECT_TRUE(UserDefaults::standard().synchronize());
+    Clock::advance(2.0);
+    RunLoop::main().poll();
+    EXPECT_EQ(readText(Paths::userDefaultsFile()), written);
+    EXPECT_EQ(UserDefaults::standard().integerForKey("launches"), 2);
+    UserDefaults::releaseWrites();
+    EXPECT_EQ(PropertyList::readFile(Paths::userDefaultsFile())->getInt("launches"), 2);
+
+    const std::string second = readText(Paths::userDefaultsFile());
+    UserDefaults::holdWrites();
+    UserDefaults::standard().setIntegerForKey(3, "launches");
+    UserDefaults::standard().synchronize();
+    UserDefaults::resetStandard();
+    UserDefaults::releaseWrites();
+    Clock::advance(2.0);
+    RunLoop::main().poll();
+    EXPECT_EQ(readText(Paths::userDefaultsFile()), second);
+    EXPECT_EQ(UserDefaults::standard().integerForKey("launches"), 2);
+}
+
 TEST_F(UserDefaultsTest, WorkerThreadsMaySetAndReadAtOnce) {
     UserDefaults defaults(file());
     std::vector<std::thread> workers;

@@ -66,32 +66,40 @@ bool GameProcess::layServers(const std::vector<std::string>& args, const GameSer
 }
 
 GameProcess::GameProcess(const std::filesystem::path& exe, const std::vector<std::string>& args,
-                         const GameServers& servers, bool stopsHeldAtStart) {
+                         const GameServers& servers, int stopBeforeItsFirstLine) {
     if (!layServers(args, servers)) return;
     int fds[2];
     if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<std::string> all{exe.string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    if (stopsHeldAtStart) {
+    if (stopBeforeItsFirstLine != 0) {
+        // Only calls safe between fork and exec in a process with threads: the signal, held
+        // back, stays pending through the exec into the game.
         sigset_t stops;
         sigemptyset(&stops);
         sigaddset(&stops, SIGINT);
         sigaddset(&stops, SIGTERM);
-        posix_spawnattr_setsigmask(&attributes, &stops);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        pid = fork();
+        if (pid == 0) {
+            sigprocmask(SIG_BLOCK, &stops, nullptr);
+            kill(getpid(), stopBeforeItsFirstLine);
+            dup2(fds[1], STDERR_FILENO);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            execve(exe.c_str(), argv.data(), environ);
+            _exit(127);
+        }
+    } else {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
-    if (posix_spawn(&pid, exe.c_str(), &actions, &attributes, argv.data(), environ) != 0) pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     err = fdopen(fds[0], "r");
 }

@@ -30,10 +30,12 @@ struct GameServers {
 class GameProcess {
 public:
     // `args` follow the executable and must name the data folder (--data-dir).
-    // `stopsHeldAtStart`: the game starts with Ctrl-C and SIGTERM held back (blocked), so that a
-    // stop sent at once is still waiting for it at its first line, whatever the machine's pace.
+    // `stopBeforeItsFirstLine`, when not 0, is a stop signal (SIGINT or SIGTERM) the game has
+    // been sent before its first instruction: the process sends it to itself with Ctrl-C and
+    // SIGTERM held back (blocked) before it becomes the game, so that the stop waits for the
+    // game's first line whatever the machine's pace.
     GameProcess(const std::filesystem::path& exe, const std::vector<std::string>& args,
-                const GameServers& servers = {}, bool stopsHeldAtStart = false);
+                const GameServers& servers = {}, int stopBeforeItsFirstLine = 0);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;

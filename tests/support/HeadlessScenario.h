@@ -315,7 +315,8 @@ protected:
     // Script lines that keep a run from getting ahead of its servers from `from` to `to`
     // (simulated seconds): a wait-idle at every half second, which goes on at once while no call
     // is on its way, and otherwise holds the run at the pace of real time until the answers are
-    // handled (the runner gives each wait 15 s, then stops the run and says which line waited).
+    // handled (the runner gives each wait 120 s, then stops the run and says which line waited;
+    // the time waited moves the later lines and the run's end on with it).
     // A headless run goes as fast as it can: without them, the answer of a server that a busy
     // machine delays may come after the run has moved past what waited for it, or has ended.
     static std::string paceOfTheServers(double from, double to) {

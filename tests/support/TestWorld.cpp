@@ -142,6 +142,7 @@ void TestWorld::resetProcessState() {
         throw std::runtime_error("the servers could not be pointed at the closed port");
     NotificationCenter::defaultCenter().reset();
     UserDefaults::resetStandard();
+    UserDefaults::releaseWrites();
     RunLoop::main().reset();
     Random::reset();
     Clock::useRealTime();

@@ -48,6 +48,7 @@ constexpr const char* kStandInStoreFile = "stand-in-store.plist";
 constexpr const char* kWriteCheck = ".boutique-write-check";
 bool gLaunched = false;
 bool gViewMade = false;
+bool gSaveRead = false;
 // This session's hold on its data folder, from the settings until the game has ended.
 std::unique_ptr<FolderLock> gFolderLock;
 
@@ -211,6 +212,9 @@ bool GameSession::prepare(const RunnerOptions& options, std::string* error) {
 
 bool GameSession::launch(const ScreenProfile::Device& device, RendererFactory makeRenderer,
                          const std::function<void()>& partsReady) {
+    // Until the saved game is read, what the start changes in the user defaults stays in memory:
+    // a start stopped before the read leaves the data folder as it was.
+    UserDefaults::holdWrites();
     // The parts first: among what they add are the stores' real floors (with their customers
     // and machines), which must be in place before the save loads.
     installParts();
@@ -221,6 +225,15 @@ bool GameSession::launch(const ScreenProfile::Device& device, RendererFactory ma
     useScreenOf(device);
     if (partsReady) partsReady();
     auto app = AppDelegate::sharedAppDelegate();
+    gSaveRead = false;
+    // A stop asked for before the saved game is read ends the start there: nothing was read, so
+    // nothing is written.
+    app->setBeforeReadingTheSave([] {
+        if (StopSignals::noted()) return false;
+        gSaveRead = true;
+        UserDefaults::releaseWrites();
+        return true;
+    });
     gViewMade = false;
     app->setGraphicsSetup([device, makeRenderer] {
         useScreenOf(device);
@@ -245,8 +258,42 @@ void GameSession::lifecycle(LifecycleEvent event) {
     if (gLaunched) AppDelegate::sharedAppDelegate()->handleLifecycleEvent(event);
 }
 
-void GameSession::abandon() {
+bool GameSession::hasReadTheSave() {
+    return gSaveRead;
+}
+
+namespace {
+
+// Drops the parts, the defaults and what the launch made, and lets go of the data folder, so
+// that another session can start in the same process. `writeDefaults`: what changed in the
+// defaults is written first.
+void dropTheSession(bool writeDefaults) {
+    uninstallParts();
+    // Let go of the defaults while the run loop they use is still alive: at exit the order of
+    // destruction is not ours to choose.
+    if (writeDefaults) UserDefaults::standard().synchronize();
+    UserDefaults::resetStandard();
+    UserDefaults::releaseWrites();
+    gLaunched = false;
+    gSaveRead = false;
+    Director::purge();
+    AudioEngine::end();
+    ScreenProfile::reset();
     gFolderLock.reset();
+}
+
+}  // namespace
+
+void GameSession::abandon(int signal) {
+    log("Runner: " + StopSignals::said(signal) + " before the game was loaded; stopping");
+    if (!gLaunched) {
+        gFolderLock.reset();
+        return;
+    }
+    // No end of the game and no save: what the launch changed in the defaults goes unwritten
+    // too, and is done again at the next start.
+    AppDelegate::purge();
+    dropTheSession(false);
 }
 
 bool GameSession::isActive() {
@@ -254,6 +301,8 @@ bool GameSession::isActive() {
 }
 
 void GameSession::finish(const std::string& began) {
+    // An end before the saved game was read (a window closed at once) writes as any end does.
+    UserDefaults::releaseWrites();
     if (gLaunched) {
         auto app = AppDelegate::sharedAppDelegate();
         app->setEndWaitWatch(StopSignals::endWaitWatch(began));
@@ -270,16 +319,7 @@ void GameSession::finish(const std::string& began) {
         if (!saved) log("Runner: the game ended without writing a save");
         AppDelegate::purge();
     }
-    uninstallParts();
-    // Write what is pending and let go of the defaults while the run loop they use is
-    // still alive: at exit the order of destruction is not ours to choose.
-    UserDefaults::standard().synchronize();
-    UserDefaults::resetStandard();
-    gLaunched = false;
-    Director::purge();
-    AudioEngine::end();
-    ScreenProfile::reset();
-    gFolderLock.reset();
+    dropTheSession(true);
 }
 
 }  // namespace boutique

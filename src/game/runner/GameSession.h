@@ -34,9 +34,13 @@ public:
     // Whether the launched game is active (its frames running), not resigned or in the
     // background.
     static bool isActive();
-    // Ends a start that stops before its launch: lets go of the data folder and writes nothing
-    // there (no game was read, so there is nothing to save).
-    static void abandon();
+    // Whether the launched game has gone on to read its saved game (or to find none): a stop
+    // signal noted until then stops the start right before the read (StopSignals).
+    static bool hasReadTheSave();
+    // Ends a start that the stop signal `signal` came to before the game read its save, before
+    // the launch or after it: says so, drops what the launch made and lets go of the data folder,
+    // writing nothing there (no game was read, so there is nothing to save).
+    static void abandon(int signal);
     // Ends the game (terminating it when still running), uninstalls the parts in the
     // reverse order and drops what the launch made, so that another session can start in
     // the same process. `began` says how the end began, for the terminal's word on the wait

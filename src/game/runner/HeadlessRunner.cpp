@@ -82,6 +82,12 @@ struct ScriptPlay {
     bool ok;
     // A quit line played, or a stop signal came: the run ends at once, as a closed window.
     bool quit = false;
+    // A stop signal came before the game read its save: the start ends, writing nothing.
+    bool abandoned = false;
+    // A wait-idle waits for the servers' answers in this frame; the time it waited in all
+    // (HeadlessRunner::kAnswersWait), by which the later lines and the run's end come later.
+    bool waitsForAnswers = false;
+    double answersWaited = 0;
     double now = 0;
     TouchInjector touches;
     std::size_t next = 0;
@@ -102,11 +108,11 @@ enum class Line { Played, Waits };
 
 // A line that waits (for its node, or for the servers' answers) keeps waiting up to
 // kTapNodeWait; then the run stops with the reason.
-Line waitOrGiveUp(ScriptPlay& play, const std::string& why) {
-    constexpr double kWait = HeadlessRunner::kTapNodeWait;
+Line waitOrGiveUp(ScriptPlay& play, const std::string& why,
+                  double wait = HeadlessRunner::kTapNodeWait) {
     if (play.tapNodeSince < 0) play.tapNodeSince = play.now;
-    if (play.now - play.tapNodeSince < kWait) return Line::Waits;
-    log("Runner: " + why + " after waiting " + std::to_string(int(kWait)) + " s");
+    if (play.now - play.tapNodeSince < wait) return Line::Waits;
+    log("Runner: " + why + " after waiting " + std::to_string(int(wait)) + " s");
     play.tapNodeSince = -1;
     play.ok = false;
     return Line::Played;
@@ -188,8 +194,12 @@ Line waitIdle(ScriptPlay& play, const Command& c) {
         play.tapNodeSince = -1;
         return Line::Played;
     }
-    return waitOrGiveUp(play, "wait-idle at line " + std::to_string(c.line) +
-                                  ": calls to a server are still on their way");
+    const Line line = waitOrGiveUp(play,
+                                   "wait-idle at line " + std::to_string(c.line) +
+                                       ": calls to a server are still on their way",
+                                   HeadlessRunner::kAnswersWait);
+    if (line == Line::Waits) play.waitsForAnswers = true;
+    return line;
 }
 
 // The point to tap a node the query names at; none while the waiting overlay shows, as a touch
@@ -312,7 +322,8 @@ constexpr VerbRow kVerbs[] = {
     {Verb::Buy, "buy", kQuery, buy, "PRODUCT",
      "the payment of a pack (such as fashion_gems_2) started as its purchase list would"},
     {Verb::WaitIdle, "wait-idle", kNothing, waitIdle, "",
-     "waits as tap-node does until no call to a server is on its way (its answer handled)"},
+     "waits until no call to a server is on its way (its answer handled), at the pace of real "
+     "time, up to 120 s; the later lines and the run's end come later by the time it waited"},
     {Verb::Shows, "shows", kQuery, shows, "QUERY",
      "the run fails unless the node tap-node would find for QUERY shows on the frame (half the "
      "pixels it draws not hidden by what is drawn after it)"},
@@ -359,7 +370,7 @@ static_assert(eachVerbHasItsRow(),
 void ScriptPlay::playLinesDue(const std::vector<Command>& commands, double at) {
     now = at;
     const auto lineDue = [&] {
-        return next < commands.size() && commands[next].time <= now + 1e-9 &&
+        return next < commands.size() && commands[next].time + answersWaited <= now + 1e-9 &&
                heldUntil <= now + 1e-9;
     };
     // No frame is drawn between the lines: what waits for the frame to be looked at is laid
@@ -411,13 +422,20 @@ void playFrames(ScriptPlay& play, const std::vector<Command>& commands, long lon
     auto lastFrame = std::chrono::steady_clock::now();
     for (long long frame = 0; play.ok && !play.quit; ++frame) {
         if (const int signal = StopSignals::noted()) {
+            // Before the saved game is read, the start has stopped right before the read.
+            play.abandoned = !GameSession::hasReadTheSave();
+            if (play.abandoned) break;
             log("Runner: " + StopSignals::said(signal) + "; saving and stopping");
             // A stop asked for ends the run as a quit does, even while a line waits.
             play.quit = true;
             break;
         }
+        play.waitsForAnswers = false;
         play.playLinesDue(commands, double(frame) * double(kFrame));
-        if (play.quit || frame >= frames) break;
+        if (play.waitsForAnswers) play.answersWaited += kFrame;
+        if (play.quit || double(frame) * double(kFrame) >=
+                             double(frames) * double(kFrame) + play.answersWaited - 1e-9)
+            break;
         if (play.waitsForALine()) {
             // Waiting for a node: no faster than real time (see kTapNodeWait).
             std::this_thread::sleep_until(lastFrame + std::chrono::duration<double>(kFrame));
@@ -469,8 +487,7 @@ int HeadlessRunner::run(const RunnerOptions& options) {
 
     if (const int signal = StopSignals::noted()) {
         // No game read yet, so nothing to save: the start ends here, with the folder untouched.
-        log("Runner: " + StopSignals::said(signal) + " before the game was loaded; stopping");
-        GameSession::abandon();
+        GameSession::abandon(signal);
         return 0;
     }
     // Game time starts at the wall clock's time (or the one asked for), or at the loaded save's
@@ -492,6 +509,11 @@ int HeadlessRunner::run(const RunnerOptions& options) {
         return true;
     });
     playFrames(play, script->commands(), std::llround(options.seconds / double(kFrame)));
+    if (play.abandoned) {
+        GameSession::abandon(StopSignals::noted());
+        Clock::useRealTime();
+        return 0;
+    }
     play.reportLineStillWaiting(script->commands());
     play.touches.cancelAll();
     bool ok = play.ok;

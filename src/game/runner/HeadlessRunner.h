@@ -22,6 +22,11 @@ public:
     // While it waits the run keeps to the pace of real time, so that the answer of a real
     // server it may be waiting for has the time it needs however busy the machine is.
     static constexpr double kTapNodeWait = 15;
+    // How long a wait-idle waits for the servers' answers before the run stops: a bound for a
+    // server that never answers, far past the answer of a server a busy machine holds back.
+    // The time it waits moves the script's later lines and the run's end on with it, so that
+    // what follows the answer comes as long after it as the script says.
+    static constexpr double kAnswersWait = 120;
     static constexpr double kTapNodeSettle = 0.5;
 
     // The process's exit status: 0 after the simulated time (or a scripted quit, or Ctrl-C or

@@ -153,8 +153,7 @@ int WindowRunner::run(const RunnerOptions& options) {
     }
     if (const int signal = StopSignals::noted()) {
         // No game read yet, so nothing to save: the start ends here, with the folder untouched.
-        log("Runner: " + StopSignals::said(signal) + " before the game was loaded; stopping");
-        GameSession::abandon();
+        GameSession::abandon(signal);
         SDL_Quit();
         return 0;
     }
@@ -291,6 +290,12 @@ int WindowRunner::run(const RunnerOptions& options) {
             GameSession::lifecycle(LifecycleEvent::BecomeActive);
         }
         if (const int signal = StopSignals::noted(); signal && running) {
+            if (!GameSession::hasReadTheSave()) {
+                // The start stopped right before the read of the saved game: nothing to save.
+                GameSession::abandon(signal);
+                SDL_Quit();
+                return 0;
+            }
             log("Runner: " + StopSignals::said(signal) + "; saving and stopping");
             running = false;
         }

@@ -193,6 +193,7 @@ void AppDelegate::startApp() {
     Random::srand(seed);
     Random::srandom(seed);
     GameProfile::get();
+    if (beforeReadingTheSave_ && !beforeReadingTheSave_()) return;
     GameState::loadState();
     // A run ended after the save of a new look and before its picture: drawn now from the
     // look saved (it stays owed, for the next save, when it cannot be).

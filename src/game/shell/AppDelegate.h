@@ -67,6 +67,11 @@ public:
     // A fixed seed for the random sources (the headless runner's --seed) so that a run
     // replays exactly; without one, start-up seeds them from the clock.
     void setLaunchSeed(std::optional<std::uint32_t> seed) { launchSeed_ = seed; }
+    // Set by a runner: asked by the start right before it reads the saved game. False stops
+    // the start there, with nothing read and nothing written (a stop asked for while starting).
+    void setBeforeReadingTheSave(std::function<bool()> goOn) {
+        beforeReadingTheSave_ = std::move(goOn);
+    }
 
     // --- Start-up and life cycle --------------------------------------------------------
     void startApp();
@@ -185,6 +190,7 @@ private:
 
     std::function<void()> graphicsSetup_;
     std::optional<std::uint32_t> launchSeed_;
+    std::function<bool()> beforeReadingTheSave_;
     RootViewController viewController_;
     bool didStart_ = false;
     bool wasAppInBackground_ = false;

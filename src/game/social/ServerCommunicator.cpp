@@ -14,6 +14,7 @@
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ServerReach.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameState.h"
@@ -255,6 +256,9 @@ bool ServerCommunicator::finishSendingSave(double seconds, const EndWaitWatch& w
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     bool stopped = false;
     ending_ = true;
+    // The game is stopping: what becomes of the save is told below, and no server that goes away
+    // meanwhile is told of as one the game plays on without.
+    ServerReach::setEnding(true);
     while (sendingSave() && std::chrono::steady_clock::now() < deadline) {
         if (watch.stopNow && watch.stopNow()) {
             stopped = true;
@@ -264,6 +268,7 @@ bool ServerCommunicator::finishSendingSave(double seconds, const EndWaitWatch& w
         if (sendingSave()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ending_ = false;
+    ServerReach::setEnding(false);
     const bool reached = saveReachedServer(newestSaveStamp_);
     if (reached) {
         log("The save reached the social server");

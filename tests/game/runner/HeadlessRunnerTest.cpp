@@ -57,6 +57,11 @@ constexpr long kPlayMemoryBudgetMegabytes = 1200;
 constexpr long kPlayMemoryBudgetMegabytes = 150;
 #endif
 
+// A folder that exists and takes no file, even for root, and that no other process holds: the
+// process's own folder of the system's process table (each process that reads the name finds
+// its own there), so that two test runs side by side never meet on it.
+constexpr const char* kFolderTakingNoFile = "/proc/self";
+
 class HeadlessRunnerTest : public ::testing::Test {
 protected:
     RunnerOptions options(const std::string& device, double seconds) {
@@ -253,10 +258,14 @@ TEST_F(HeadlessRunnerTest, RefusesAFolderItCannotWriteInAndAPictureItCannotWrite
     {
         LogCapture log;
         RunnerOptions o = options("phone", 0.1);
-        o.dataDir = "/proc";  // exists, and takes no files
+        o.dataDir = kFolderTakingNoFile;
         EXPECT_EQ(HeadlessRunner::run(o), 2);
         const std::string text = log.text();
-        EXPECT_EQ(text.rfind("Runner: cannot write in the data folder /proc: ", 0), 0u) << text;
+        EXPECT_EQ(text.rfind(std::string("Runner: cannot write in the data folder ") +
+                                 kFolderTakingNoFile + ": ",
+                             0),
+                  0u)
+            << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "one clear line: " << text;
     }
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
@@ -463,7 +472,7 @@ TEST_F(HeadlessRunnerTest, ARunEndingAtOnceEndsCleanlyWhileTheHttpLibraryOpens) 
          2,
          "refused",
          {}},
-        {{"--headless", "--data-dir", "/proc"},
+        {{"--headless", "--data-dir", kFolderTakingNoFile},
          2,
          "cannot write in the data folder",
          {.dataFolderRefused = true}},

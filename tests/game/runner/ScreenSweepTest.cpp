@@ -243,7 +243,8 @@ const std::vector<SweepGroup>& sweepGroups() {
              {"cloud-repairing-back-wall", Save::MachinesAtTheBackWall, "0 tap-node FIX", "=FIXING",
               "", "SBDS"},
              {"cloud-help-at-neighbour", Save::NeighbourAtWork,
-              "0 tap-node social_button.png\n1 tap-node Visit\n2 tap-node ok\n3 wait-idle",
+              "0 tap-node social_button.png\n1 tap-node Visit\n2 wait-idle\n2 tap-node ok\n"
+              "3 wait-idle",
               "picture pop-up-cloud-help.png", "", "SDB"},
          }},
         {"shows",

@@ -108,6 +108,32 @@ TEST_F(AppDelegateLifecycleTest, StartAppLoadsTheGameAndStartsTheMakerServices) 
     EXPECT_EQ(drawn, expectedRand());
 }
 
+// The runner's word right before the saved game is read: a start told to stop there reads no
+// save, starts none of the services and is not started; one told to go on reads it as usual.
+TEST_F(AppDelegateLifecycleTest, AStartToldToStopBeforeTheReadReadsNoSave) {
+    savedGame();
+    int asked = 0;
+    app->setBeforeReadingTheSave([&asked] {
+        ++asked;
+        return false;
+    });
+    app->startApp();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(GameState::loaded(), nullptr);
+    EXPECT_TRUE(log->calls().empty()) << log->calls().front();
+    EXPECT_FALSE(app->didStart());
+
+    app->setBeforeReadingTheSave([&asked] {
+        ++asked;
+        return true;
+    });
+    app->startApp();
+    EXPECT_EQ(asked, 2);
+    ASSERT_NE(GameState::loaded(), nullptr);
+    EXPECT_TRUE(player().gameIsLoaded);
+    EXPECT_TRUE(app->didStart());
+}
+
 TEST_F(AppDelegateLifecycleTest, NoNotificationRegistrationWithoutALoadedGame) {
     app->startApp();
     EXPECT_TRUE(log->withPrefix("application.register").empty());

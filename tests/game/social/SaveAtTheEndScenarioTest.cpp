@@ -282,6 +282,35 @@ TEST_F(SaveAtTheEndScenario, AnUploadTheServerCutsOffEndsTheWaitAtOnce) {
     EXPECT_NE(stampAndCoins(saveToLoad()).first, -1) << "the stop's save is not on the disk";
 }
 
+// The server goes away as the quit begins, its save still to be sent: the game is stopping, so
+// the terminal hears what the stop does (the save goes at the next start), and not that the game
+// plays on without the server.
+TEST_F(SaveAtTheEndScenario, AServerGoneAsTheQuitBeginsIsToldAsTheStopsOwnWord) {
+    restoreTheSave();
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    std::ofstream(file("play.txt")) << "3 tap-node play_button.png\n20 quit\n";
+    GameProcess game(
+        resourcesDir().parent_path() / "boutique",
+        {"--headless", "--data-dir", data().string(), "--seconds", "600", "--script",
+         file("play.txt").string()},
+        {.settings = TestWorld::closedServerSettingsBut("social", standIn.server().port())});
+    ASSERT_GT(game.pid, 0);
+    game.readUntil(
+        [](const std::string& line) { return line.find("Session paused") != std::string::npos; });
+    ASSERT_NE(game.output.find("Session paused"), std::string::npos) << game.output;
+    const std::size_t stopping = game.output.size();
+    standIn.stop();
+    EXPECT_EQ(game.wait(), 0) << game.output;
+    const std::string end = game.output.substr(stopping);
+    EXPECT_NE(end.find("the game is sending the save to the social server"), std::string::npos)
+        << end;
+    EXPECT_NE(end.find("The social server could not take the save; it is sent at the next start"),
+              std::string::npos)
+        << end;
+    EXPECT_EQ(end.find("plays on"), std::string::npos) << end;
+    EXPECT_EQ(end.find("Servers:"), std::string::npos) << end;
+}
+
 // A save the server never got (the game ended with the server away, or killed while it was
 // away) goes at the next start that reaches the server, before the player leaves the title.
 TEST_F(SaveAtTheEndScenario, ASaveThatNeverReachedTheServerGoesAtTheNextStart) {
