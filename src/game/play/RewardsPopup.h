@@ -5,6 +5,7 @@
 // nothing, and Collect brings the next prize owed, one pop-up after the other.
 
 #include <memory>
+#include <string>
 
 #include "game/kit/ui/PopUpLayer.h"
 #include "game/play/DailyRewards.h"
