@@ -129,7 +129,7 @@ protected:
         o.dataDir = (world.path() / "data").string();
         o.device = device;
         o.seconds = seconds;
-        o.seed = 7;
+        o.seed = seed;
         o.startTime = clock_;
         o.script = file("script.txt").string();
         o.standInStore = standInStore;
@@ -169,7 +169,7 @@ protected:
         GameProcess game(
             resourcesDir().parent_path() / "boutique",
             {"--headless", "--data-dir", (world.path() / "data").string(), "--device", device,
-             "--seconds", std::to_string(seconds), "--seed", "7", "--start-time",
+             "--seconds", std::to_string(seconds), "--seed", std::to_string(seed), "--start-time",
              std::to_string(clock_), "--script", file("script.txt").string()});
         game.readUntil([](const std::string&) { return false; });
         const int status = game.wait();
@@ -344,6 +344,8 @@ protected:
     std::string gameLog;
     // Runs buy from the stand-in store, which keeps its queue in the data folder.
     bool standInStore = false;
+    // The seed of the game's chance in every run.
+    std::uint32_t seed = 7;
 
 private:
     double clock_ = testClockStart(Clock::now());

@@ -311,6 +311,8 @@ std::shared_ptr<Sprite> CharacterProfile::getThumb(int objectId) {
             }
         }
     }
+    // Named by the profile it is drawn from, as a thumbnail of its own is by its file.
+    root->setPictureName(name + " profile.plist");
     // The box is in pixels, so the picture is measured in pixels too: on a retina screen a
     // point holds two of them.
     Size box = large ? Size(100, 92) : Size(50, 46);

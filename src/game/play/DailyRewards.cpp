@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <vector>
 
 #include "foundation/Clock.h"
@@ -26,7 +27,9 @@ constexpr const char* kDay9 = "rewardItemIdDay9";
 constexpr const char* kDay10 = "rewardItemIdDay10";
 constexpr const char* kOwedDay = "dailyRewardOwedDay";
 constexpr const char* kOwedAt = "dailyRewardOwedAt";
-// The prizes owed after the oldest, each {"day", "at"}, oldest first.
+constexpr const char* kOwedItem = "dailyRewardOwedItem";
+// The prizes owed after the oldest, each {"day", "at"} and on days 9 and 10 "item", oldest
+// first.
 constexpr const char* kOwedLater = "dailyRewardsOwedLater";
 // Where earlier games noted the stamp of the save meant to hold the prize.
 constexpr const char* kPaidInSave = "dailyRewardPaidInSave";
@@ -47,73 +50,162 @@ void rewardsCut(const char* point) {
 
 int daysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // A month outside the table falls round the year: 0 on December, 13 on January.
+    const int index = ((month - 1) % 12 + 12) % 12;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[(month - 1) % 12];
+    return index == 1 && leap ? 29 : kDays[index];
 }
 
-// A prize made due and not paid yet: its day, and the moment of the check that made it due,
-// which names it in the save that pays it (0: noted by an earlier game, not named yet).
+// Days since 1970-01-01 of a civil day (proleptic Gregorian).
+std::int64_t daysSinceEpoch(CivilDay day) {
+    const std::int64_t y = std::int64_t{day.year} - (day.month <= 2);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t mp = (day.month + 9) % 12;
+    const std::int64_t doy = (153 * mp + 2) / 5 + day.day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// A prize made due and not paid yet: its day, the moment of the check that made it due, which
+// names it in the save that pays it (0: noted by an earlier game, not named yet), and on days
+// 9 and 10 its item (0: noted by an earlier game, the round's item).
 struct OwedPrize {
     int day = 0;
     std::int64_t at = 0;
+    int itemId = 0;
 };
 
 bool inCalendar(std::int64_t day) {
     return day >= 1 && day <= 10;
 }
 
+bool paysAnItem(int day) {
+    return DailyRewards::prizeForDay(day).kind == DailyRewards::Kind::Item;
+}
+
+// A stored value as a line of the log shows it, cut short when long.
+std::string described(const Value& value) {
+    constexpr std::size_t kLongest = 120;
+    std::string text = value.describe();
+    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    return text;
+}
+
+// The notes as the file holds them: the prizes noted as the calendar notes them, oldest first,
+// and a line for each note (or item) refused. Reading writes nothing.
+struct OwedNotes {
+    std::vector<OwedPrize> prizes;
+    std::vector<std::string> refusals;
+};
+
+// One note: the day and a moment after 0 are whole numbers as the calendar writes them (a
+// note of the oldest prize written by an earlier game may lack its moment); a note that is
+// not is refused whole. An item that is not a catalogue id, or on a day without one, is
+// refused alone: the prize stays, with the round's item.
+void readNote(const Value& day, const Value& at, const Value& item, bool unnamedAllowed,
+              const std::string& whole, OwedNotes& notes) {
+    const bool dayGood = day.isInteger() && inCalendar(day.asInt());
+    const bool atGood = (at.isInteger() && at.asInt() > 0) || (unnamedAllowed && at.isNull());
+    if (!dayGood || !atGood) {
+        notes.refusals.push_back("Daily rewards: refusing the owed prize " + whole +
+                                 "; it is dropped");
+        return;
+    }
+    OwedPrize prize{static_cast<int>(day.asInt()), at.isNull() ? 0 : at.asInt(), 0};
+    if (!item.isNull()) {
+        const bool itemGood = item.isInteger() && item.asInt() > 0 &&
+                              item.asInt() <= std::numeric_limits<int>::max() &&
+                              paysAnItem(prize.day);
+        if (itemGood) {
+            prize.itemId = static_cast<int>(item.asInt());
+        } else {
+            notes.refusals.push_back("Daily rewards: refusing the item " + described(item) +
+                                     " of the owed prize of day " + std::to_string(prize.day) +
+                                     "; the round's item is paid instead");
+        }
+    }
+    notes.prizes.push_back(prize);
+}
+
+OwedNotes readOwed(const UserDefaults& defaults) {
+    OwedNotes notes;
+    const Value day = defaults.objectForKey(kOwedDay);
+    const Value at = defaults.objectForKey(kOwedAt);
+    const Value item = defaults.objectForKey(kOwedItem);
+    if (!day.isNull() || !at.isNull() || !item.isNull()) {
+        // Told as a note of the list is.
+        Dictionary whole;
+        for (const auto& [name, value] : {std::pair{"day", day}, {"at", at}, {"item", item}}) {
+            if (!value.isNull()) whole[name] = value;
+        }
+        readNote(day, at, item, true, described(Value(std::move(whole))), notes);
+    }
+    const Value later = defaults.objectForKey(kOwedLater);
+    if (!later.isNull() && !later.isArray()) {
+        notes.refusals.push_back("Daily rewards: refusing the owed prizes " + described(later) +
+                                 "; they are dropped");
+    }
+    for (const Value& note : later.isArray() ? later.asArray() : Array{}) {
+        if (!note.isDictionary()) {
+            notes.refusals.push_back("Daily rewards: refusing the owed prize " + described(note) +
+                                     "; it is dropped");
+            continue;
+        }
+        readNote(note["day"], note["at"], note["item"], false, described(note), notes);
+    }
+    return notes;
+}
+
 void writeOwed(UserDefaults& defaults, const std::vector<OwedPrize>& owed) {
-    defaults.removeObjectForKey(kPaidInSave);
-    defaults.removeObjectForKey(kOwedDay);
-    defaults.removeObjectForKey(kOwedAt);
-    defaults.removeObjectForKey(kOwedLater);
+    for (const char* key : {kPaidInSave, kOwedDay, kOwedAt, kOwedItem, kOwedLater}) {
+        defaults.removeObjectForKey(key);
+    }
     if (owed.empty()) return;
     defaults.setIntegerForKey(owed.front().day, kOwedDay);
     if (owed.front().at != 0) defaults.setIntegerForKey(owed.front().at, kOwedAt);
+    if (owed.front().itemId != 0) defaults.setIntegerForKey(owed.front().itemId, kOwedItem);
     Array later;
     for (std::size_t n = 1; n < owed.size(); ++n) {
-        later.push_back(Value(Dictionary{{"day", Value(owed[n].day)}, {"at", Value(owed[n].at)}}));
+        Dictionary note{{"day", Value(owed[n].day)}, {"at", Value(owed[n].at)}};
+        if (owed[n].itemId != 0) note["item"] = Value(owed[n].itemId);
+        later.push_back(Value(std::move(note)));
     }
     if (!later.empty()) defaults.setObjectForKey(Value(std::move(later)), kOwedLater);
 }
 
-// The prizes owed, oldest first. The oldest keeps the keys earlier games wrote; those due
-// after it wait in a list behind it. A note the calendar does not have (a damaged file) is
-// refused with a word in the log and left out of the file at once, so it is told once.
-std::vector<OwedPrize> readOwed(UserDefaults& defaults) {
+// Whether the save whose last paid prize is `paidStamp` holds `prize`. Prizes are paid oldest
+// first and each leaves the notes before the next is paid, so only the oldest can be in the
+// save still noted.
+bool paidIntoSave(std::int64_t paidStamp, const OwedPrize& prize) {
+    return prize.at != 0 && paidStamp == prize.at;
+}
+
+// The notes as a change of them begins: damaged ones refused (each told once, as the write
+// that ends the change leaves them out), the oldest dropped when the save holds it, and a
+// prize of day 9 or 10 noted by an earlier game given the round's item while the round lasts.
+// `changed` says whether the file needs the notes written.
+struct SettledNotes {
     std::vector<OwedPrize> owed;
-    bool refused = false;
-    const auto refuse = [&refused](const std::string& what) {
-        log("Daily rewards: refusing the owed prize " + what + "; it is dropped");
-        refused = true;
-    };
-    if (!defaults.objectForKey(kOwedDay).isNull()) {
-        const auto day = defaults.integerForKey(kOwedDay);
-        const auto at = defaults.integerForKey(kOwedAt);
-        if (inCalendar(day)) {
-            owed.push_back({static_cast<int>(day), std::max<std::int64_t>(at, 0)});
-        } else {
-            refuse("of day " + defaults.objectForKey(kOwedDay).asString());
-        }
+    bool changed = false;
+};
+
+SettledNotes settleOwed(const UserDefaults& defaults, std::int64_t paidStamp) {
+    OwedNotes notes = readOwed(defaults);
+    SettledNotes settled{std::move(notes.prizes), !notes.refusals.empty()};
+    for (const auto& line : notes.refusals) log(line);
+    auto& owed = settled.owed;
+    if (!owed.empty() && paidIntoSave(paidStamp, owed.front())) {
+        // Paid and saved before the run ended; only the note was left.
+        owed.erase(owed.begin());
+        settled.changed = true;
     }
-    const Value later = defaults.objectForKey(kOwedLater);
-    if (!later.isNull() && !later.isArray()) refuse("list " + later.asString());
-    for (const Value& note : later.isArray() ? later.asArray() : Array{}) {
-        const auto day = note["day"].asInt();
-        const auto at = note["at"].asInt();
-        if (!note.isDictionary()) {
-            refuse("\"" + note.asString() + "\"");
-        } else if (inCalendar(day) && at > 0) {
-            owed.push_back({static_cast<int>(day), at});
-        } else {
-            refuse("of day " + note["day"].asString() + " noted at " + note["at"].asString());
-        }
+    for (auto& prize : owed) {
+        if (!paysAnItem(prize.day) || prize.itemId != 0) continue;
+        prize.itemId = DailyRewards::rewardItemForDay(prize.day);
+        settled.changed = settled.changed || prize.itemId != 0;
     }
-    if (refused) {
-        writeOwed(defaults, owed);
-        defaults.synchronize();
-    }
-    return owed;
+    return settled;
 }
 
 // The name of a prize made due at `now`: its second, unless a prize owed or the one the save
@@ -129,19 +221,121 @@ std::int64_t freeName(double now, std::int64_t paidStamp, const std::vector<Owed
     return at;
 }
 
-// The oldest prize owed is paid and gone; the next takes its place, in one write.
-void dropOldestOwed(UserDefaults& defaults) {
-    auto owed = readOwed(defaults);
-    if (!owed.empty()) owed.erase(owed.begin());
-    writeOwed(defaults, owed);
-    defaults.synchronize();
+// The calendar's last day as stored, 0 before the first. A damaged file may hold any number:
+// one outside the calendar is refused before anything counts from it, and the calendar starts
+// again (the next day is day 1), so that -1 does not come back as day 0, "nothing due", for
+// good, nor a huge day as a sum that overflows or a day cut down to a smaller one.
+int storedCalendarDay(const UserDefaults& defaults) {
+    const std::int64_t read = defaults.integerForKey(kPrizeLvl);
+    if (read >= 0 && read <= 10) return static_cast<int>(read);
+    log("Daily rewards: refusing the stored calendar day " + std::to_string(read) +
+        "; the calendar starts again");
+    return 0;
 }
 
-// Whether the save `state` was read from (or will write) holds `prize`. Prizes are paid
-// oldest first and each leaves the notes before the next is paid, so only the oldest can be
-// in the save still noted.
-bool paidIntoSave(const GameState& state, const OwedPrize& prize) {
-    return prize.at != 0 && state.rewards.dailyRewardPaid == prize.at;
+// Where a check takes the calendar: the day reached, the day due (0: none) and whether a new
+// round of ten days begins.
+struct CalendarStep {
+    int reached = 0;
+    int due = 0;
+    bool newRound = false;
+};
+
+CalendarStep stepCalendar(CivilDay today, CivilDay last, int lastReached) {
+    if (today == DailyRewards::dayAfter(last)) {
+        if (lastReached == 10) return {1, 1, true};
+        return {lastReached + 1, lastReached + 1, false};
+    }
+    if (today == last) return {lastReached, 0, false};
+    // Days missed, a clock set back to an earlier day, and the very first check.
+    return {1, 1, false};
+}
+
+// What granting a prize into the state gives: what to tell the player, and whether the state
+// now holds it (and a save must keep it).
+struct Grant {
+    DailyRewards::Paid paid;
+    bool intoState = false;
+};
+
+// Grants `prize` into `state` alone, or into the items owed for later when storage is full;
+// nothing is saved or noted here.
+Grant grantPrize(GameState& state, const OwedPrize& prize) {
+    using Kind = DailyRewards::Kind;
+    const auto table = DailyRewards::prizeForDay(prize.day);
+    Grant grant{{table.kind, table.amount, 0, false}, table.kind != Kind::Nothing};
+    switch (table.kind) {
+        case Kind::Coins:
+            state.setPlayerMoney(state.playerMoney() + table.amount);
+            break;
+        case Kind::Gems:
+            state.setPlayerGems(state.playerGems() + table.amount);
+            break;
+        case Kind::Wheel:
+            // The spin is kept in the save until the wheel that uses it opens.
+            state.oweWheelSpin();
+            break;
+        case Kind::Item:
+            if (!GameProfile::get().getItemWithId(prize.itemId)) {
+                log("Daily reward: no item " + std::to_string(prize.itemId) + " in the catalogue");
+                return {};
+            }
+            grant.paid.itemId = prize.itemId;
+            if (state.canAddToStorage()) {
+                state.addToStorage(prize.itemId);
+            } else {
+                // The item waits in the list served once storage has room, written with the
+                // write that drops this prize's note.
+                grant.paid.deferred = true;
+                grant.intoState = false;
+                OwedItems::owe(prize.itemId, 1);
+            }
+            break;
+        case Kind::Nothing:
+            break;
+    }
+    return grant;
+}
+
+// The notes as paying the oldest, of `day`, begins: settled, the oldest named if an earlier
+// game did not name it, and written when that changed them, before anything is granted.
+// Empty when the oldest prize owed is not of `day`.
+std::vector<OwedPrize> namedForPaying(UserDefaults& defaults, std::int64_t paidStamp, int day) {
+    auto [owed, changed] = settleOwed(defaults, paidStamp);
+    const bool due = !owed.empty() && owed.front().day == day;
+    if (due && owed.front().at == 0) {
+        owed.front().at = freeName(Clock::now(), paidStamp, owed);
+        changed = true;
+    }
+    if (changed) {
+        writeOwed(defaults, owed);
+        defaults.synchronize();
+    }
+    return due ? owed : std::vector<OwedPrize>{};
+}
+
+// Saves `state`, which holds a prize just granted, with the prize's name in it: the save that
+// holds the prize says so itself. False when the save failed: the state in memory keeps both,
+// and the next save writes them.
+bool saveNamed(GameState& state, std::int64_t name) {
+    state.rewards.dailyRewardPaid = name;
+    rewardsCut("granted");
+    if (!GameStateBase::saveState(state)) {
+        log("Daily reward: the save failed; the next save keeps the prize");
+        return false;
+    }
+    rewardsCut("saved");
+    return true;
+}
+
+// The moment of the last check; the very first check stores one two days ahead, which matches
+// neither the same day nor the next.
+double lastCheck(UserDefaults& defaults, double now) {
+    const Value stored = defaults.objectForKey(kLastTimeOn);
+    if (stored.isDate()) return stored.asDate().toUnix();
+    const double ahead = now + 172800;
+    defaults.setObjectForKey(Value(Date::fromUnix(ahead)), kLastTimeOn);
+    return ahead;
 }
 
 }  // namespace
@@ -199,69 +393,52 @@ DailyRewards::Prize DailyRewards::prizeForDay(int day) {
     }
 }
 
-int DailyRewards::check(double now, std::int64_t paidStamp) {
+int DailyRewards::check(double now, std::int64_t paidStamp, int playerLevel) {
     auto& defaults = UserDefaults::standard();
-    double lastTimeOn = now + 172800;
-    const Value stored = defaults.objectForKey(kLastTimeOn);
-    if (stored.isDate()) {
-        lastTimeOn = stored.asDate().toUnix();
-    } else {
-        // The very first check: a date two days ahead matches neither test below.
-        defaults.setObjectForKey(Value(Date::fromUnix(lastTimeOn)), kLastTimeOn);
+    const double lastTimeOn = lastCheck(defaults, now);
+    // Before a new round takes the items away from an earlier game's note of day 9 or 10.
+    auto [owed, changed] = settleOwed(defaults, paidStamp);
+    const auto step = stepCalendar(dayOf(now), dayOf(lastTimeOn), storedCalendarDay(defaults));
+    if (step.newRound) {
+        defaults.removeObjectForKey(kDay9);
+        defaults.removeObjectForKey(kDay10);
     }
-    const CivilDay today = dayOf(now);
-    const CivilDay last = dayOf(lastTimeOn);
-    const CivilDay next = dayAfter(last);
-
-    // The calendar's last day, 0 before the first. A damaged file may hold any number: one
-    // outside the calendar is refused before anything counts from it, and the calendar starts
-    // again (the next day is day 1), so that -1 does not come back as day 0, "nothing due",
-    // for good, nor a huge day as a sum that overflows or a day cut down to a smaller one.
-    std::int64_t read = defaults.integerForKey(kPrizeLvl);
-    if (read < 0 || read > 10) {
-        log("Daily rewards: refusing the stored calendar day " + std::to_string(read) +
-            "; the calendar starts again");
-        read = 0;
-    }
-    int prizeLvl = static_cast<int>(read);
-    int due = 0;
-    if (today == next) {
-        prizeLvl = static_cast<int>(read) + 1;
-        if (read == 10) {
-            prizeLvl = 1;
-            defaults.removeObjectForKey(kDay9);
-            defaults.removeObjectForKey(kDay10);
-        }
-        due = prizeLvl;
-    } else if (today == last) {
-        due = 0;
-    } else {
-        prizeLvl = 1;
-        due = 1;
-    }
-    defaults.setIntegerForKey(prizeLvl, kPrizeLvl);
+    defaults.setIntegerForKey(step.reached, kPrizeLvl);
     defaults.setObjectForKey(Value(Date::fromUnix(now)), kLastTimeOn);
-    if (due > 0) {
+    if (step.due > 0) {
         // Behind any prize still owed: the day counts whatever was left unpaid before it. The
-        // check's moment names this prize; the save that holds it will say so.
-        auto owed = readOwed(defaults);
-        owed.push_back({due, freeName(now, paidStamp, owed)});
-        writeOwed(defaults, owed);
+        // check's moment names this prize; the save that holds it will say so. An item of the
+        // round goes with it, drawn now if the round has none yet.
+        OwedPrize prize{step.due, freeName(now, paidStamp, owed), 0};
+        if (paysAnItem(prize.day)) {
+            if (rewardItemForDay(prize.day) == 0) generateNewRewardItems(playerLevel);
+            prize.itemId = rewardItemForDay(prize.day);
+        }
+        owed.push_back(prize);
+        changed = true;
     }
+    if (changed) writeOwed(defaults, owed);
     defaults.synchronize();
-    return due;
+    return step.due;
 }
 
-int DailyRewards::owedDay(const GameState& state) {
-    auto& defaults = UserDefaults::standard();
-    auto owed = readOwed(defaults);
-    if (!owed.empty() && paidIntoSave(state, owed.front())) {
-        // Paid and saved before the run ended; only the note was left.
-        owed.erase(owed.begin());
-        writeOwed(defaults, owed);
-        defaults.synchronize();
-    }
-    return owed.empty() ? 0 : owed.front().day;
+DailyRewards::Owed DailyRewards::oldestOwed(const GameState& state) {
+    const auto owed = readOwed(UserDefaults::standard()).prizes;
+    const std::int64_t paid = state.rewards.dailyRewardPaid;
+    // A note of a prize the save holds still stands until the next change drops it.
+    const std::size_t first = !owed.empty() && paidIntoSave(paid, owed.front()) ? 1 : 0;
+    if (first >= owed.size()) return {};
+    return {owed[first].day, owed[first].at, owed[first].itemId};
+}
+
+std::string DailyRewards::dueWord(std::int64_t at, double now) {
+    if (at <= 0) return "";
+    const std::int64_t days =
+        daysSinceEpoch(dayOf(now)) - daysSinceEpoch(dayOf(static_cast<double>(at)));
+    // A clock set back since shows the prize as today's.
+    if (days <= 0) return "Today";
+    if (days == 1) return "Yesterday";
+    return std::to_string(days) + " days ago";
 }
 
 void DailyRewards::generateNewRewardItems(int playerLevel) {
@@ -290,79 +467,24 @@ void DailyRewards::generateNewRewardItems(int playerLevel) {
 
 int DailyRewards::rewardItemForDay(int day) {
     const char* key = day == 9 ? kDay9 : day == 10 ? kDay10 : nullptr;
-    return key ? static_cast<int>(UserDefaults::standard().integerForKey(key)) : 0;
+    if (!key) return 0;
+    const std::int64_t id = UserDefaults::standard().integerForKey(key);
+    return id > 0 && id <= std::numeric_limits<int>::max() ? static_cast<int>(id) : 0;
 }
 
 DailyRewards::Paid DailyRewards::collect(GameState& state, int day) {
-    auto& defaults = UserDefaults::standard();
-    auto owed = readOwed(defaults);
-    if (owed.empty() || owed.front().day != day) {
-        // Nothing owed for this day (a pop-up left over from a cut run): what is owed stays.
-        return {};
-    }
-    if (paidIntoSave(state, owed.front())) {
-        // Already paid; only the note was left.
-        dropOldestOwed(defaults);
-        return {};
-    }
-    const Prize prize = prizeForDay(day);
-    Paid paid{prize.kind, prize.amount, 0, false};
-    int itemId = 0;
-    bool intoSave = prize.kind != Kind::Nothing;
-    if (prize.kind == Kind::Item) {
-        itemId = rewardItemForDay(day);
-        if (!GameProfile::get().getItemWithId(itemId)) {
-            log("Daily reward: no item " + std::to_string(itemId) + " in the catalogue");
-            paid = {};
-            intoSave = false;
-        } else if (!state.canAddToStorage()) {
-            // Owed in the same user-defaults write that clears this prize's note.
-            paid.itemId = itemId;
-            paid.deferred = true;
-            intoSave = false;
-            // The item waits in the list served once storage has room.
-            OwedItems::owe(itemId, 1);
-        }
-    }
-    if (intoSave) {
-        if (owed.front().at == 0) {
-            // Owed by an earlier game, which did not name it: named now, before it is paid.
-            owed.front().at = freeName(Clock::now(), state.rewards.dailyRewardPaid, owed);
-            writeOwed(defaults, owed);
-            defaults.synchronize();
-        }
-        rewardsCut("noted");
-        switch (prize.kind) {
-            case Kind::Coins:
-                state.setPlayerMoney(state.playerMoney() + prize.amount);
-                break;
-            case Kind::Gems:
-                state.setPlayerGems(state.playerGems() + prize.amount);
-                break;
-            case Kind::Wheel:
-                // The spin is kept in the save until the wheel that uses it opens.
-                state.oweWheelSpin();
-                break;
-            case Kind::Item:
-                paid.itemId = itemId;
-                state.addToStorage(itemId);
-                break;
-            case Kind::Nothing:
-                break;
-        }
-        // The save that holds the prize says so itself.
-        state.rewards.dailyRewardPaid = owed.front().at;
-        rewardsCut("granted");
-        if (!GameStateBase::saveState(state)) {
-            // The state in memory holds the prize and its mark; the next save writes both.
-            log("Daily reward: the save failed; the next save keeps the prize");
-            return paid;
-        }
-        rewardsCut("saved");
-    }
-    dropOldestOwed(defaults);
+    auto owed = namedForPaying(UserDefaults::standard(), state.rewards.dailyRewardPaid, day);
+    // Nothing owed for this day (a pop-up left over from a cut run): what is owed stays.
+    if (owed.empty()) return {};
+    rewardsCut("noted");
+    const Grant grant = grantPrize(state, owed.front());
+    if (grant.intoState && !saveNamed(state, owed.front().at)) return grant.paid;
+    // Paid: the next prize owed takes its place, in one write (with an item owed for later).
+    owed.erase(owed.begin());
+    writeOwed(UserDefaults::standard(), owed);
+    UserDefaults::standard().synchronize();
     rewardsCut("cleared");
-    return paid;
+    return grant.paid;
 }
 
 void DailyRewards::setCutPointForTesting(CutPoint cut) {

@@ -75,11 +75,16 @@ void RewardsPopup::checkForReward() {
     if (!state) return;
     // The day counts whatever is owed or on the screen: its prize waits behind them. A prize
     // owed from an earlier check (the run ended before it was paid) comes first.
-    DailyRewards::owedDay(*state);
-    DailyRewards::check(Clock::now(), state->rewards.dailyRewardPaid);
+    DailyRewards::check(Clock::now(), state->rewards.dailyRewardPaid, state->playerLevel());
     // The pop-up on its way shows the next owed prize once it is collected.
     if (auto waiting = live(); waiting && waiting.get() != this) return;
-    if (const int day = DailyRewards::owedDay(*state); day > 0) displayPrize(day);
+    if (const auto owed = DailyRewards::oldestOwed(*state); owed.day > 0) displayOwed(owed);
+}
+
+void RewardsPopup::displayOwed(const DailyRewards::Owed& owed) {
+    itemShown_ = owed.itemId;
+    dueWord_ = DailyRewards::dueWord(owed.at, Clock::now());
+    displayPrize(owed.day);
 }
 
 void RewardsPopup::displayPrize(int day) {
@@ -91,6 +96,8 @@ void RewardsPopup::displayPrize(int day) {
         auto state = GameState::get();
         DailyRewards::generateNewRewardItems(state ? state->playerLevel() : 0);
     }
+    // A prize noted by an earlier game without its item pays the round's.
+    if (itemShown_ == 0) itemShown_ = DailyRewards::rewardItemForDay(day);
     const int n = day;
     const float d = art::d();
     const int today = n <= 6 ? 0 : n - 7;
@@ -114,14 +121,16 @@ void RewardsPopup::displayPrize(int day) {
             "Day " + std::to_string(cellDay), cellFont(),
             Point(cell->getContentSize().width / 2, 108 * d), 80 * d, 0, 1);
         if (dayLabel) dayLabel->setColor(kDayColor);
-        auto icon = spriteForDay(cellDay);
+        auto icon = cellDay == n ? spriteForPrize(cellDay, itemShown_) : spriteForDay(cellDay);
         fitPrizeToCard(*icon, cell->getContentSize(), d);
         icon->setOpacity(c == today ? 255 : 120);
         cell->addChild(icon, 1);
-        if (c == today || (c == today + 1 && n <= 9)) {
+        // Tomorrow's word only over the day after today's prize, not after one owed.
+        const bool tomorrow = c == today + 1 && n <= 9 && dueWord_ == "Today";
+        const std::string word = c == today ? dueWord_ : tomorrow ? "Tommorow" : "";
+        if (!word.empty()) {
             bgPicture_->addLabelWithBMFontPositionWidthAlignmentZ(
-                c == today ? "Today" : "Tommorow", cellFont(), Point((79 + 93 * c) * d, 83 * d),
-                90 * d, 0, 5);
+                word, cellFont(), Point((79 + 93 * c) * d, 83 * d), 90 * d, 0, 5);
         }
     }
     if (n <= 6) {
@@ -136,6 +145,10 @@ void RewardsPopup::displayPrize(int day) {
 }
 
 std::shared_ptr<Sprite> RewardsPopup::spriteForDay(int day) const {
+    return spriteForPrize(day, DailyRewards::rewardItemForDay(day));
+}
+
+std::shared_ptr<Sprite> RewardsPopup::spriteForPrize(int day, int itemId) {
     const auto prize = DailyRewards::prizeForDay(day);
     switch (prize.kind) {
         case DailyRewards::Kind::Coins:
@@ -143,8 +156,7 @@ std::shared_ptr<Sprite> RewardsPopup::spriteForDay(int day) const {
         case DailyRewards::Kind::Gems:
             return art::picture("diamond_icon.png");
         case DailyRewards::Kind::Item: {
-            if (auto thumb = CharacterProfile::getThumb(DailyRewards::rewardItemForDay(day)))
-                return thumb;
+            if (auto thumb = CharacterProfile::getThumb(itemId)) return thumb;
             return art::picture("wheel_icon.png");
         }
         default:

@@ -5,8 +5,10 @@
 // nothing, and Collect brings the next prize owed, one pop-up after the other.
 
 #include <memory>
+#include <string>
 
 #include "game/kit/ui/PopUpLayer.h"
+#include "game/play/DailyRewards.h"
 
 namespace boutique {
 
@@ -20,14 +22,22 @@ public:
     // The daily check: notes the day's prize when due, and queues this pop-up for the oldest
     // prize owed unless another pop-up of the calendar waits.
     void checkForReward();
+    // Today's prize of `day`, with the round's item on days 9 and 10.
     void displayPrize(int day);
+    // A prize owed: its day's card shows the item noted with it and the word of the day it
+    // was due on ("Yesterday"), not "Today".
+    void displayOwed(const DailyRewards::Owed& owed);
     std::shared_ptr<Sprite> spriteForDay(int day) const;
+    // The icon of `day`'s prize, the thumbnail of `itemId` on days 9 and 10.
+    static std::shared_ptr<Sprite> spriteForPrize(int day, int itemId);
     void setAppearance();
     void collectClicked();
     // Leaves at once, without the closing animation.
     void exitMenu() override;
 
     int getPrizeLvl() const { return prizeLvl_; }
+    // The item the card of the day shows and Collect pays on days 9 and 10.
+    int getItemShown() const { return itemShown_; }
     const std::shared_ptr<Sprite>& getBgPicture() const { return bgPicture_; }
     // The pop-up queued or shown now, if any.
     static std::shared_ptr<RewardsPopup> live();
@@ -35,6 +45,9 @@ public:
 private:
     std::shared_ptr<Sprite> bgPicture_;
     int prizeLvl_ = 0;
+    int itemShown_ = 0;
+    // Over the day's card.
+    std::string dueWord_ = "Today";
 };
 
 }  // namespace boutique

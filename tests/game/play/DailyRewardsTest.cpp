@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -64,6 +65,27 @@ protected:
     int checkAt(double hours) {
         Clock::set(kStart + hours * 3600);
         return DailyRewards::check(Clock::now());
+    }
+    // Whether a label under `node` reads `text`.
+    static bool hasLabel(const Node& node, const std::string& text) {
+        for (const auto& child : node.getChildren()) {
+            auto label = std::dynamic_pointer_cast<BitmapFontLabel>(child);
+            if ((label && label->getString() == text) || hasLabel(*child, text)) return true;
+        }
+        return false;
+    }
+    // Days 1 to 9 collected, and day 10's prize, the item `itemId`, owed from its check.
+    void oweDayTen(int itemId) {
+        ASSERT_NO_FATAL_FAILURE(comeOnConsecutiveDays(9));
+        DailyRewards::collect(*state, 9);
+        UserDefaults::standard().setIntegerForKey(itemId, "rewardItemIdDay10");
+        ASSERT_EQ(checkAt(10 + 24 * 9), 10);
+    }
+    // The check of the day after day 10, which begins a new round: the card it shows first.
+    static std::shared_ptr<RewardsPopup> theNextDaysCard() {
+        Clock::set(kStart + (10 + 24 * 10) * 3600);
+        RewardsPopup::create()->checkForReward();
+        return RewardsPopup::live();
     }
     // A player who came on `days` consecutive days, 10 o'clock each, and collected every day's
     // prize but the last one's, which is still owed.
@@ -152,6 +174,72 @@ TEST_F(DailyRewardsTest, DayTenThenNextDayDrawsNewItems) {
     EXPECT_TRUE(defaults.objectForKey("rewardItemIdDay10").isNull());
 }
 
+// The word over an owed card names the day its prize was due on in the device's calendar,
+// whatever the hours between: a prize due at 23:30 is yesterday's at 00:30.
+TEST_F(DailyRewardsTest, TheOwedCardsWordNamesItsOwnDay) {
+    struct Case {
+        int zoneHours;
+        double dueHours, nowHours;  // after the start
+        const char* word;
+    };
+    for (const Case& c :
+         {Case{0, 10, 23.9, "Today"}, Case{0, 23.5, 24.5, "Yesterday"},
+          Case{2, 21.5, 22.5, "Yesterday"}, Case{-5, 21.5, 22.5, "Today"},
+          Case{0, 10, 24 * 3 + 1, "3 days ago"}, Case{0, 24 * 40, 24 * 40 + 1, "Today"},
+          // A clock set back since the prize was due.
+          Case{0, 48, 10, "Today"}}) {
+        DailyRewards::setDayOf(zone(c.zoneHours));
+        EXPECT_EQ(DailyRewards::dueWord(static_cast<std::int64_t>(kStart + c.dueHours * 3600),
+                                        kStart + c.nowHours * 3600),
+                  c.word)
+            << c.dueHours << " h and " << c.nowHours << " h, " << c.zoneHours << " h east";
+    }
+    // A prize noted by an earlier game, at a moment not known.
+    EXPECT_EQ(DailyRewards::dueWord(0, kStart), "");
+}
+
+TEST(CalendarDayAfter, EveryMonthEndsOnItsLastDay) {
+    struct Case {
+        CivilDay day, next;
+    };
+    for (const Case& c : {Case{{2026, 1, 31}, {2026, 2, 1}}, Case{{2026, 2, 28}, {2026, 3, 1}},
+                          Case{{2024, 2, 28}, {2024, 2, 29}}, Case{{2024, 2, 29}, {2024, 3, 1}},
+                          Case{{1900, 2, 28}, {1900, 3, 1}}, Case{{2000, 2, 28}, {2000, 2, 29}},
+                          Case{{2026, 12, 31}, {2027, 1, 1}}, Case{{2026, 4, 30}, {2026, 5, 1}},
+                          // A calendar of a test's own counting months outside 1..12: 0 has
+                          // December's days, 14 February's.
+                          Case{{2026, 0, 30}, {2026, 0, 31}}, Case{{2026, 0, 31}, {2026, 1, 1}},
+                          Case{{2024, 14, 28}, {2024, 14, 29}}}) {
+        const CivilDay next = DailyRewards::dayAfter(c.day);
+        EXPECT_EQ(next, c.next) << c.day.year << "-" << c.day.month << "-" << c.day.day << " -> "
+                                << next.year << "-" << next.month << "-" << next.day;
+    }
+}
+
+// A prize of day 10 owed under a note an earlier game wrote, without its item: the next day's
+// check, which begins a new round, first gives the note the round's item, so the owed card
+// shows it and Collect pays it whatever the new round draws.
+TEST_F(DailyRewardsTest, AnOlderNoteWithoutItsItemIsPaidTheItemOfItsRound) {
+    auto& defaults = UserDefaults::standard();
+    ASSERT_NO_FATAL_FAILURE(oweDayTen(22020));
+    // As the earlier game wrote it: day and moment only.
+    defaults.removeObjectForKey("dailyRewardOwedItem");
+    ASSERT_TRUE(defaults.synchronize());
+    const auto stored = state->inventory.storage.size();
+
+    auto owed = theNextDaysCard();
+    ASSERT_NE(owed, nullptr);
+    ASSERT_EQ(owed->getPrizeLvl(), 10);
+    EXPECT_EQ(owed->getItemShown(), 22020);
+    UserDefaults::resetStandard();
+    EXPECT_EQ(UserDefaults::standard().integerForKey("dailyRewardOwedItem"), 22020)
+        << "the note keeps the item in the file";
+    UserDefaults::standard().setIntegerForKey(22035, "rewardItemIdDay10");
+    owed->collectClicked();
+    ASSERT_EQ(state->inventory.storage.size(), stored + 1);
+    EXPECT_EQ(state->inventory.storage.back()->itemId(), 22020);
+}
+
 // A stored day the calendar does not have (a damaged file), seen the day before: the next
 // day's check refuses it with a word in the log, starts the calendar again at day 1 and
 // stores that; a day inside it goes on. The largest numbers a file can hold neither overflow
@@ -212,8 +300,150 @@ TEST_F(DailyRewardsTest, DamagedOwedPrizesAreRefusedAndTheRestPaidInTurn) {
         ++refusals;
     }
     EXPECT_EQ(refusals, 4u) << said;
-    EXPECT_NE(said.find("refusing the owed prize of day 11"), std::string::npos) << said;
+    EXPECT_NE(said.find("refusing the owed prize {day = 11}"), std::string::npos) << said;
 }
+
+// One owed note damaged among good ones (a file edited by hand or cut short): only a note
+// written as the calendar writes it is paid. A damaged one is refused with one line in the
+// log and leaves the file; the good ones are paid in their order, once, and nothing else the
+// file or the save holds changes. A day-9 item note that names its item in words keeps its
+// prize, paid with the item of the calendar's round.
+struct DamagedNoteCase {
+    const char* name;
+    Value frontDay, frontAt;  // the oldest prize's keys
+    Value later;              // a note between two good ones of the list behind it
+    std::vector<int> paid;    // the days paid, in turn
+    const char* refusal;      // what the line names, nullptr: none
+};
+
+void PrintTo(const DamagedNoteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DamagedOwedNote : public DailyRewardsTest,
+                        public ::testing::WithParamInterface<DamagedNoteCase> {};
+
+TEST_P(DamagedOwedNote, IsRefusedOnceAndNothingElseIsLost) {
+    const auto& c = GetParam();
+    auto& defaults = UserDefaults::standard();
+    defaults.setObjectForKey(c.frontDay, "dailyRewardOwedDay");
+    defaults.setObjectForKey(c.frontAt, "dailyRewardOwedAt");
+    defaults.setObjectForKey(
+        Value(Array{Value(Dictionary{{"day", Value(3)}, {"at", Value(101)}}), c.later,
+                    Value(Dictionary{{"day", Value(4)}, {"at", Value(103)}})}),
+        "dailyRewardsOwedLater");
+    defaults.setIntegerForKey(22020, "rewardItemIdDay9");
+    defaults.setIntegerForKey(22035, "rewardItemIdDay10");
+    defaults.setIntegerForKey(4, "prizeLvl");
+    defaults.setObjectForKey(Value(Date::fromUnix(kStart)), "lastTimeOn");
+    ASSERT_TRUE(defaults.synchronize());
+    const int coins = state->playerMoney(), gems = state->playerGems();
+    const int spins = state->rewards.numOfFreeWheelSpins;
+    const auto stored = state->inventory.storage.size();
+
+    LogCapture log;
+    std::vector<int> paid;
+    int coinsDue = 0, gemsDue = 0, spinsDue = 0, itemsDue = 0;
+    for (int n = 0; n < 6; ++n) {
+        // Each start reads the file afresh.
+        UserDefaults::resetStandard();
+        const int day = DailyRewards::owedDay(*state);
+        if (day == 0) break;
+        paid.push_back(day);
+        const auto prize = DailyRewards::prizeForDay(day);
+        coinsDue += prize.kind == DailyRewards::Kind::Coins ? prize.amount : 0;
+        gemsDue += prize.kind == DailyRewards::Kind::Gems ? prize.amount : 0;
+        spinsDue += prize.kind == DailyRewards::Kind::Wheel;
+        itemsDue += prize.kind == DailyRewards::Kind::Item;
+        EXPECT_EQ(DailyRewards::collect(*state, day).kind, prize.kind) << "day " << day;
+    }
+    EXPECT_EQ(paid, c.paid);
+    EXPECT_EQ(state->playerMoney(), coins + coinsDue);
+    EXPECT_EQ(state->playerGems(), gems + gemsDue);
+    EXPECT_EQ(state->rewards.numOfFreeWheelSpins, spins + spinsDue);
+    ASSERT_EQ(state->inventory.storage.size(), stored + itemsDue);
+    if (itemsDue > 0) {
+        EXPECT_EQ(state->inventory.storage.back()->itemId(), 22020);
+    }
+
+    const std::string said = log.stop();
+    std::size_t lines = 0;
+    for (auto at = said.find("Daily rewards: refusing"); at != std::string::npos;
+         at = said.find("Daily rewards: refusing", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, c.refusal ? 1u : 0u) << said;
+    if (c.refusal) {
+        EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+    }
+    // The calendar itself is as it was.
+    UserDefaults::resetStandard();
+    EXPECT_EQ(UserDefaults::standard().integerForKey("prizeLvl"), 4);
+    EXPECT_EQ(UserDefaults::standard().dateForKey("lastTimeOn").toUnix(), kStart);
+    EXPECT_EQ(UserDefaults::standard().integerForKey("rewardItemIdDay9"), 22020);
+    EXPECT_EQ(DailyRewards::owedDay(*state), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, DamagedOwedNote,
+    ::testing::Values(
+        DamagedNoteCase{"AGoodOne",
+                        Value(2),
+                        Value(100),
+                        Value(Dictionary{{"day", Value(5)}, {"at", Value(102)}}),
+                        {2, 3, 5, 4},
+                        nullptr},
+        DamagedNoteCase{"AWord", Value(2), Value(100), Value("three"), {2, 3, 4}, "\"three\""},
+        DamagedNoteCase{"AList",
+                        Value(2),
+                        Value(100),
+                        Value(Array{Value(5), Value(102)}),
+                        {2, 3, 4},
+                        "(5, 102)"},
+        DamagedNoteCase{"AYesForItsDay",
+                        Value(2),
+                        Value(100),
+                        Value(Dictionary{{"day", Value(true)}, {"at", Value(102)}}),
+                        {2, 3, 4},
+                        "refusing the owed prize"},
+        DamagedNoteCase{"WordsForItsNumbers",
+                        Value(2),
+                        Value(100),
+                        Value(Dictionary{{"day", Value("5")}, {"at", Value("102")}}),
+                        {2, 3, 4},
+                        "refusing the owed prize"},
+        DamagedNoteCase{"AFractionOfADay",
+                        Value(2),
+                        Value(100),
+                        Value(Dictionary{{"day", Value(5.5)}, {"at", Value(102)}}),
+                        {2, 3, 4},
+                        "refusing the owed prize"},
+        DamagedNoteCase{"NoMoment",
+                        Value(2),
+                        Value(100),
+                        Value(Dictionary{{"day", Value(5)}}),
+                        {2, 3, 4},
+                        "refusing the owed prize"},
+        DamagedNoteCase{
+            "ItsItemInWords",
+            Value(2),
+            Value(100),
+            Value(Dictionary{{"day", Value(9)}, {"at", Value(102)}, {"item", Value("chair")}}),
+            {2, 3, 9, 4},
+            "refusing the item \"chair\""},
+        DamagedNoteCase{"TheOldestsDayInWords",
+                        Value("2"),
+                        Value(100),
+                        Value(Dictionary{{"day", Value(5)}, {"at", Value(102)}}),
+                        {3, 5, 4},
+                        "refusing the owed prize"},
+        DamagedNoteCase{"TheOldestsMomentInWords",
+                        Value(2),
+                        Value("soon"),
+                        Value(Dictionary{{"day", Value(5)}, {"at", Value(102)}}),
+                        {3, 5, 4},
+                        "refusing the owed prize"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DailyRewardsTest, ItemsOfDaysNineAndTenComeFromTheirPriceBands) {
     auto& defaults = UserDefaults::standard();
@@ -488,6 +718,61 @@ TEST_P(CutRun, TheDaysPrizeBehindAnOwedOneIsPaidOnceToo) {
     EXPECT_EQ(restarted->playerMoney(), coins + 500 + 1000);
     EXPECT_EQ(DailyRewards::owedDay(*restarted), 0);
     EXPECT_EQ(UserDefaults::standard().integerForKey("prizeLvl"), 2);
+}
+
+// Day 10's item left on the screen; the next day's check begins a new round, whose day-10 item
+// is another. The run is cut at each point of paying the owed item, and a new start the same
+// day pays the item shown once, never the new round's, and then day 1 once.
+TEST_P(CutRun, AnOwedItemIsPaidAsShownOnceWhateverTheNewRoundDraws) {
+    ASSERT_NO_FATAL_FAILURE(oweDayTen(22020));
+    ASSERT_TRUE(GameStateBase::saveState(*state));
+    const auto count = [](const GameState& holder, int id) {
+        return std::count_if(holder.inventory.storage.begin(), holder.inventory.storage.end(),
+                             [&](const auto& piece) { return piece && piece->itemId() == id; });
+    };
+    const auto stored = state->inventory.storage.size();
+    const auto shownBefore = count(*state, 22020), redrawnBefore = count(*state, 22035);
+    const int coins = state->playerMoney();
+
+    // The next day: the owed card first, its own item under yesterday's word.
+    auto owed = theNextDaysCard();
+    ASSERT_NE(owed, nullptr);
+    ASSERT_EQ(owed->getPrizeLvl(), 10);
+    EXPECT_EQ(owed->getItemShown(), 22020);
+    EXPECT_TRUE(hasLabel(*owed->getBgPicture(), "Yesterday"));
+    EXPECT_FALSE(hasLabel(*owed->getBgPicture(), "Today"));
+    // The new round's item of day 10, drawn as the owed card was built.
+    UserDefaults::standard().setIntegerForKey(22035, "rewardItemIdDay10");
+    ASSERT_NO_FATAL_FAILURE(runCutAt(
+        GetParam(), [](auto cut) { DailyRewards::setCutPointForTesting(std::move(cut)); },
+        [] { DailyRewards::collect(*GameState::get(), 10); }));
+
+    // The cut run's pop-up went with it.
+    owed->exitMenu();
+    UserDefaults::resetStandard();
+    GameStateBase::purge();
+    auto restarted = GameState::get();
+    ASSERT_NE(restarted, nullptr);
+    Clock::set(kStart + (11 + 24 * 10) * 3600);
+    std::vector<int> shown;
+    RewardsPopup::create()->checkForReward();
+    for (int n = 0; n < 4; ++n) {
+        auto popUp = RewardsPopup::live();
+        if (!popUp) break;
+        shown.push_back(popUp->getPrizeLvl());
+        if (popUp->getPrizeLvl() == 10) {
+            EXPECT_EQ(popUp->getItemShown(), 22020);
+        }
+        popUp->collectClicked();
+    }
+    const std::string point = GetParam();
+    EXPECT_EQ(shown, (point == "saved" || point == "cleared" ? std::vector<int>{1}
+                                                             : std::vector<int>{10, 1}));
+    EXPECT_EQ(restarted->inventory.storage.size(), stored + 1);
+    EXPECT_EQ(count(*restarted, 22020), shownBefore + 1);
+    EXPECT_EQ(count(*restarted, 22035), redrawnBefore);
+    EXPECT_EQ(restarted->playerMoney(), coins + 500);
+    EXPECT_EQ(DailyRewards::owedDay(*restarted), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, CutRun, ::testing::Values("noted", "granted", "saved", "cleared"));

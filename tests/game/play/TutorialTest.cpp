@@ -14,8 +14,10 @@
 #include "engine/MultilineBitmapFontLabel.h"
 #include "engine/ScreenProfile.h"
 #include "engine/Sprite.h"
+#include "foundation/Clock.h"
 #include "foundation/UserDefaults.h"
 #include "game/data/GameStateBase.h"
+#include "game/data/StorageItem.h"
 #include "game/kit/ui/SlidingMenuGrid.h"
 #include "game/play/HudLayer.h"
 #include "game/play/HudScreens.h"
@@ -260,6 +262,49 @@ TEST_F(TutorialTest, TheDaysRewardWaitsForTheTutorialsEnd) {
     auto calendar = RewardsPopup::live();
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->getPrizeLvl(), 1);
+}
+
+// A new game on a machine whose calendar an earlier game left with day 10's item owed since
+// yesterday: the owed card waits for the tutorial's end like any other, and then shows and
+// pays the item noted with it, under yesterday's word, before the new round's day 1.
+TEST_F(TutorialTest, AnItemOwedFromAnEarlierGameWaitsForTheTutorialsEnd) {
+    auto& defaults = UserDefaults::standard();
+    const double now = Clock::now();
+    defaults.setIntegerForKey(10, "prizeLvl");
+    defaults.setObjectForKey(Value(Date::fromUnix(now - 86400)), "lastTimeOn");
+    defaults.setIntegerForKey(10, "dailyRewardOwedDay");
+    defaults.setIntegerForKey(static_cast<std::int64_t>(now - 86400), "dailyRewardOwedAt");
+    defaults.setIntegerForKey(22020, "dailyRewardOwedItem");
+    defaults.setIntegerForKey(22035, "rewardItemIdDay10");
+    stepTo(8);
+    RewardsPopup::create()->checkForReward();
+    run(1);
+    EXPECT_EQ(RewardsPopup::live(), nullptr);
+    EXPECT_EQ(defaults.integerForKey("prizeLvl"), 10) << "no check while the tutorial runs";
+
+    stepTo(24);
+    tutorial().nextStep();
+    run(5.5);
+    ASSERT_FALSE(progression->isInTutorial());
+    auto owed = RewardsPopup::live();
+    ASSERT_NE(owed, nullptr);
+    EXPECT_EQ(owed->getPrizeLvl(), 10);
+    EXPECT_EQ(owed->getItemShown(), 22020);
+    std::vector<std::string> words;
+    for (const auto& child : owed->getBgPicture()->getChildren()) {
+        if (auto label = std::dynamic_pointer_cast<MultilineBitmapFontLabel>(child)) {
+            words.push_back(label->getString());
+        }
+    }
+    EXPECT_EQ(words, std::vector<std::string>{"Yesterday"});
+    auto state = GameState::get();
+    const auto stored = state->inventory.storage.size();
+    owed->collectClicked();
+    ASSERT_EQ(state->inventory.storage.size(), stored + 1);
+    EXPECT_EQ(state->inventory.storage.back()->itemId(), 22020);
+    auto dayOne = RewardsPopup::live();
+    ASSERT_NE(dayOne, nullptr);
+    EXPECT_EQ(dayOne->getPrizeLvl(), 1);
 }
 
 // At the last step the HUD's removal of the last tooltip ends the tutorial, once however

@@ -80,6 +80,99 @@ protected:
         }
         return day;
     }
+    // The card a shown reward pop-up gives today: its day, the word over it ("Today",
+    // "Yesterday", ...) and the pictures its prize draws; day 0 when no single pop-up shows.
+    struct CardShown {
+        int day = 0;
+        std::string word;
+        std::vector<std::string> pictures;
+    };
+    static CardShown cardShown(const Json& dump) {
+        std::vector<Json> popUps;
+        collect(
+            dump["scene"], [](const Json& n) { return n["kind"] == "RewardsPopup"; }, popUps);
+        if (popUps.size() != 1) return {};
+        std::vector<Json> cards, words;
+        collect(
+            popUps[0],
+            [](const Json& n) { return n.value("picture", "").find("_cell") != std::string::npos; },
+            cards);
+        collect(
+            popUps[0],
+            [](const Json& n) {
+                const std::string text = n.value("text", "");
+                return !text.empty() && !text.starts_with("Day ") && text != "Collect" &&
+                       text != "Congratulations!";
+            },
+            words);
+        CardShown shown;
+        for (const auto& card : cards) {
+            int day = 0;
+            const Json* prize = nullptr;
+            for (const auto& child : card["children"]) {
+                const std::string text = child.value("text", "");
+                if (text.starts_with("Day ")) day = std::stoi(text.substr(4));
+                if (text.empty() && child["opacity"] == 255) prize = &child;
+            }
+            if (!prize) continue;
+            if (shown.day != 0) return {};  // two cards lit: no single day
+            shown.day = day;
+            std::vector<Json> drawn;
+            collect(
+                *prize, [](const Json& n) { return n.contains("picture"); }, drawn);
+            for (const auto& piece : drawn) shown.pictures.push_back(piece["picture"]);
+            const double left = card["rect"]["x"],
+                         right = left + card["rect"]["width"].get<double>();
+            for (const auto& word : words) {
+                const double middle =
+                    word["rect"]["x"].get<double>() + word["rect"]["width"].get<double>() / 2;
+                if (middle >= left && middle <= right) shown.word = word["text"];
+            }
+        }
+        return shown;
+    }
+    // A player of level 20 with day 9 of the calendar collected yesterday, on the data folder
+    // left after the start of today's day 10, which she ended with its item on the screen:
+    // that card, its item and how many pieces her storage holds.
+    struct DayTenLeft {
+        CardShown card;
+        int item = 0;
+        std::size_t stored = 0;
+    };
+    void leaveDayTenOnTheScreen(DayTenLeft& left) {
+        ASSERT_EQ(playTheTutorial(), 0);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([this](GameState& state) {
+            // The tutorial's day 1 collected, which drew this round's items; day 8 reached
+            // yesterday.
+            DailyRewards::collect(state, DailyRewards::owedDay(state));
+            state.setPlayerLevel(20);
+            ASSERT_TRUE(GameStateBase::saveState(state));
+            auto& defaults = UserDefaults::standard();
+            defaults.setIntegerForKey(8, "prizeLvl");
+            defaults.setObjectForKey(Value(Date::fromUnix(now() - 86400)), "lastTimeOn");
+            defaults.synchronize();
+        }));
+
+        // Day 9, collected.
+        ASSERT_EQ(run(aDayOfTheCalendar(1, "quit").second, aDayOfTheCalendar(1, "quit").first), 0);
+        ASSERT_EQ(cardShown(load("day0.json")).day, 9);
+        ASSERT_EQ(cardShown(load("after.json")).day, 0);
+
+        // Day 10, left on the screen.
+        toTheNextDay();
+        ASSERT_EQ(run(10, play(false) + "7 tap-node-if ok\n7.6 tap-node-if No\n" +
+                              at("8.5", "left.json") + "9 quit\n"),
+                  0);
+        left.card = cardShown(load("left.json"));
+        ASSERT_EQ(left.card.day, 10);
+        EXPECT_EQ(left.card.word, "Today");
+        ASSERT_FALSE(left.card.pictures.empty());
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            left.item = DailyRewards::rewardItemForDay(10);
+            left.stored = state.inventory.storage.size();
+            EXPECT_EQ(inStorage(state, left.item), 0);
+        }));
+    }
     // A start of the day: Play, the welcome back of a day away and the rate prompt of a
     // player who comes often closed, `popUps` pop-ups of the calendar each dumped ("day0.json",
     // "day1.json", ...) and collected in turn, what follows dumped ("after.json"), and then
@@ -644,6 +737,125 @@ TEST_F(KeptRewardsScenario, AGameEndedBetweenTwoPopUpsOfTheCalendarLosesNeitherP
         ASSERT_EQ(run(aDayOfTheCalendar(1, "quit").second, aDayOfTheCalendar(1, "quit").first), 0);
         EXPECT_EQ(calendarDayShown(load("day0.json")), 5);
         EXPECT_EQ(calendarDay(), 5);
+    }
+}
+
+// A player of level 20 collects day 9 of the calendar; the next day she leaves the game with
+// day 10's item on the screen; the day after, the calendar begins a new round of ten days,
+// whose items of days 9 and 10 are drawn anew, and first pays what is owed: the item she was
+// shown, once, under the word of its own day, and then the new round's day 1. Under two
+// seeds, each of which draws another day-10 item for the new round.
+TEST_F(KeptRewardsScenario, ADayTenItemLeftOnTheScreenIsPaidAsShownTheNextDay) {
+    for (const std::uint32_t chance : {1u, 2u}) {
+        SCOPED_TRACE("seed " + std::to_string(chance));
+        seed = chance;
+        startOver();
+        DayTenLeft left;
+        ASSERT_NO_FATAL_FAILURE(leaveDayTenOnTheScreen(left));
+
+        // The next day: the owed day 10 as it was shown, then the new round's day 1.
+        toTheNextDay();
+        ASSERT_EQ(run(aDayOfTheCalendar(2, "quit").second, aDayOfTheCalendar(2, "quit").first), 0);
+        const CardShown owed = cardShown(load("day0.json"));
+        EXPECT_EQ(owed.day, 10);
+        EXPECT_EQ(owed.word, "Yesterday");
+        EXPECT_EQ(owed.pictures, left.card.pictures) << "the owed card draws the item shown";
+        EXPECT_EQ(cardShown(load("day1.json")).day, 1);
+        EXPECT_EQ(cardShown(load("after.json")).day, 0);
+        int redrawn = 0;
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            redrawn = DailyRewards::rewardItemForDay(10);
+            EXPECT_EQ(inStorage(state, left.item), 1) << "the item shown, " << left.item;
+            EXPECT_EQ(state.inventory.storage.size(), left.stored + 1);
+            EXPECT_EQ(UserDefaults::standard().integerForKey("prizeLvl"), 1);
+        }));
+        EXPECT_NE(redrawn, left.item) << "a seed on which the new round draws another item";
+
+        // Nothing more later that day.
+        ASSERT_EQ(run(12, play(false) + "7 tap-node-if ok\n" + at("11", "again.json")), 0);
+        EXPECT_EQ(cardShown(load("again.json")).day, 0);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(inStorage(state, left.item), 1);
+            EXPECT_EQ(state.inventory.storage.size(), left.stored + 1);
+        }));
+    }
+}
+
+// Day 10's item left on the screen, and the next day's start ended while a card of the
+// calendar still fades in: the owed card itself (a quit, a kill), or the new round's day 1
+// behind it once the owed item is collected (a quit, a kill). A start later that day shows
+// what is left; the item shown is paid once, day 1 once, and a start after that pays nothing.
+TEST_F(KeptRewardsScenario, ADayTenItemOwedIsPaidOnceWhateverCardFadesInAtTheEnd) {
+    struct Case {
+        const char* name;
+        const char* ending;
+        bool collected;  // the owed card collected before the end
+    };
+    const Case cases[] = {
+        {"a quit as the owed card fades in", "quit", false},
+        {"a kill as the owed card fades in", "kill", false},
+        {"a quit as day 1 fades in", "quit", true},
+        {"a kill as day 1 fades in", "kill", true},
+    };
+    // A seed on which the new round draws another day-10 item.
+    seed = 1;
+    DayTenLeft left;
+    ASSERT_NO_FATAL_FAILURE(leaveDayTenOnTheScreen(left));
+    keepTheSave();
+    toTheNextDay();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restoreTheSave();
+        const Purse before = purse();
+        // The owed card fades in from 3.5 s to 4.1 s; collected at 5 s, day 1 fades in from
+        // 5.5 s.
+        const double end = c.collected ? 5.8 : 3.8;
+        std::string script = play(false);
+        if (c.collected) script += at("4.5", "owed.json") + "5 tap-node Collect\n";
+        script += at(std::to_string(end - 0.05), "fading.json") + std::to_string(end) + " " +
+                  c.ending + "\n";
+        if (std::string(c.ending) == "kill") {
+            ASSERT_NO_FATAL_FAILURE(runKilled(end + 1, script));
+        } else {
+            ASSERT_EQ(run(end + 1, script), 0);
+        }
+        const Json fading = load("fading.json");
+        const auto popUps = find(fading, "RewardsPopup");
+        ASSERT_EQ(popUps.size(), 1u);
+        ASSERT_LT(popUps[0]["children"][0]["opacity"].get<int>(), 180) << "still fading in";
+        ASSERT_EQ(cardShown(fading).day, c.collected ? 1 : 10);
+        if (c.collected) {
+            EXPECT_EQ(cardShown(load("owed.json")).pictures, left.card.pictures);
+        }
+
+        // Later that day: what is left, once each.
+        const int cardsLeft = c.collected ? 1 : 2;
+        const auto [later, seconds] = aDayOfTheCalendar(cardsLeft, "quit");
+        ASSERT_EQ(run(seconds, later), 0);
+        if (!c.collected) {
+            const CardShown owed = cardShown(load("day0.json"));
+            EXPECT_EQ(owed.day, 10);
+            EXPECT_EQ(owed.word, "Yesterday");
+            EXPECT_EQ(owed.pictures, left.card.pictures);
+        }
+        EXPECT_EQ(cardShown(load("day" + std::to_string(cardsLeft - 1) + ".json")).day, 1);
+        EXPECT_EQ(cardShown(load("after.json")).day, 0);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(inStorage(state, left.item), 1);
+            EXPECT_EQ(state.inventory.storage.size(), left.stored + 1);
+            EXPECT_EQ(UserDefaults::standard().integerForKey("prizeLvl"), 1);
+        }));
+        const Purse paid = purse();
+        // Customers may have bought a piece meanwhile; never day 1's 500 twice.
+        EXPECT_GE(paid.coins - before.coins, 500);
+        EXPECT_LT(paid.coins - before.coins, 1000);
+
+        ASSERT_EQ(run(12, play(false) + "7 tap-node-if ok\n" + at("11", "again.json")), 0);
+        EXPECT_EQ(cardShown(load("again.json")).day, 0);
+        ASSERT_NO_FATAL_FAILURE(lookAtTheSave([&](GameState& state) {
+            EXPECT_EQ(inStorage(state, left.item), 1);
+            EXPECT_EQ(state.inventory.storage.size(), left.stored + 1);
+        }));
     }
 }
 
