@@ -257,15 +257,18 @@ void FloorArrow::pointAtCloud(Machine& machine) {
         return;
     }
 
-    // What the arrow may not lie over on its bounce: its own cloud's words and signs, and
-    // everything the floor's other clouds draw at any pulse.
-    std::vector<CloudPiece> pieces;
-    if (picture) gatherPieces(*cloud, false, pieces);
+    // The floor's clouds as they are: the one pointed at first, then every other shown
+    // machine's cloud with its machine's tile.
+    std::vector<double> clouds{double(cloud->serial())};
+    std::vector<Machine*> others;
     for (const auto& item : level_.contents().itemsOnLevel()) {
         if (item.get() == &machine || !item->isKindOf(ObjectKind::Machine) || !item->isVisible())
             continue;
-        const auto& other = static_cast<Machine&>(*item).cloud();
-        if (other && other->isVisible()) gatherPieces(*other, true, pieces);
+        auto& other = static_cast<Machine&>(*item);
+        if (!other.cloud() || !other.cloud()->isVisible()) continue;
+        others.push_back(&other);
+        const Point tile = other.tilePosition();
+        clouds.insert(clouds.end(), {double(other.cloud()->serial()), tile.x, tile.y});
     }
 
     // The room the arrow's picture takes over its whole bounce, on the screen, its tip at the
@@ -294,6 +297,21 @@ void FloorArrow::pointAtCloud(Machine& machine) {
         }
         return std::nullopt;
     };
+    // The column found for these clouds before, wherever the view has carried them since.
+    if (column_ && clouds == columnFor_) {
+        const float x = across.minX() + *column_ * across.size.width;
+        if (const auto top = topIn(x)) {
+            pointAt(level_.convertToNodeSpace(Point(x, *top)), target);
+            return;
+        }
+    }
+
+    // What the arrow may not lie over on its bounce: its own cloud's words and signs, and
+    // everything the floor's other clouds draw at any pulse.
+    std::vector<CloudPiece> pieces;
+    if (picture) gatherPieces(*cloud, false, pieces);
+    for (Machine* other : others) gatherPieces(*other->cloud(), true, pieces);
+
     // From the middle outwards, a point at a time; the middlemost column the cloud draws deep
     // enough when every one is taken.
     const float middle = across.minX() + across.size.width / 2;
@@ -312,6 +330,8 @@ void FloorArrow::pointAtCloud(Machine& machine) {
     }
     if (!tip) tip = anyTip;
     if (!tip) tip = Point(middle, across.maxY());
+    column_ = (tip->x - across.minX()) / across.size.width;
+    columnFor_ = std::move(clouds);
     pointAt(level_.convertToNodeSpace(*tip), target);
 }
 

@@ -4,6 +4,8 @@
 // hands it out (Level::arrow); the arrow stands among the floor's children.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "foundation/Geometry.h"
 
@@ -36,7 +38,10 @@ public:
     // foot of each bounce its tip reaches the top edge of what the cloud draws (its picture at
     // its pulse's smallest, a bar alone), so that it covers none of the cloud's words; in the
     // column nearest the cloud's middle where, over its whole bounce, it lies over no other
-    // machine's cloud. The machine's picture when its cloud does not show.
+    // machine's cloud. The machine's picture when its cloud does not show. The column is
+    // looked for once for the floor's clouds as they are, and kept, across the cloud, while
+    // the view pans and pinches: it is looked for again only when a cloud is built anew or
+    // a machine stands elsewhere.
     void pointAtCloud(Machine& machine);
     // How far above its foot a bounce carries the arrow, in points of the floor.
     static float bounceHeight();
@@ -54,6 +59,10 @@ private:
     // What the arrow's picture draws, in its own space: its tip is the middle of its foot.
     Rect drawn_;
     std::weak_ptr<Item> target_;
+    // The column the arrow points down, as a share of the width of the cloud it points at,
+    // and the floor's clouds it was found for (each cloud's make and its machine's tile).
+    std::optional<float> column_;
+    std::vector<double> columnFor_;
     // Where the arrow last came to rest when it was pointed at a target.
     Point rest_;
     bool aimed_ = false;

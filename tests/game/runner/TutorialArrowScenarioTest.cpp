@@ -514,7 +514,13 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowFollowsItsCloudWhenTheViewIsDragg
         looks += std::to_string(41 + kLookEvery * i) + " dump " +
                  file("look" + std::to_string(i) + ".json").string() + "\n";
     }
-    ASSERT_EQ(run(43, script({}, looks), screen.device), 0);
+    // Then a pinch in about where the drag let go, looked at as it goes and after.
+    looks += "43 pinch " + std::to_string(x + 60) + " " + std::to_string(y * 0.45f) + " 1.3\n";
+    for (int i = 0; i < kLooks / 2; ++i) {
+        looks += std::to_string(43 + 0.05 * i) + " dump " +
+                 file("pinched" + std::to_string(i) + ".json").string() + "\n";
+    }
+    ASSERT_EQ(run(44, script({}, looks), screen.device), 0);
     const std::string cloud = "pop-up-cloud-finished.png";
     const CloudParts before = cloudParts(load("before.json"), cloud);
     ASSERT_FALSE(before.ours.empty()) << "the done machine's cloud shows before the drag";
@@ -541,6 +547,30 @@ TEST_P(TutorialFloorArrowScenarioTest, TheArrowFollowsItsCloudWhenTheViewIsDragg
     EXPECT_TRUE(drawsAny(cloudParts(atFoot, cloud).ours, lowest.x, lowest.y + 1))
         << "at the foot of its bob the arrow's tip (" << lowest.x << ", " << lowest.y
         << ") stops short of the done machine's cloud";
+
+    // Over the drag and the pinch the arrow keeps its column across its cloud: its tip stands
+    // as far from the cloud's middle, for the cloud's width, at every look, give or take a
+    // point and what the cloud's pulse scales (the cloud grows with the zoom where its size is
+    // capped, and the arrow's column with it).
+    std::optional<float> first;
+    auto keepsItsColumn = [&](const std::string& name) {
+        const Json dump = load(name);
+        const auto arrow = arrowIn(dump);
+        ASSERT_TRUE(arrow) << "the floor's arrow shows in " << name;
+        const auto tip = tipOf(*arrow);
+        ASSERT_TRUE(tip) << "the arrow draws in " << name;
+        const CloudParts parts = cloudParts(dump, cloud);
+        ASSERT_FALSE(parts.ours.empty()) << "the done machine's cloud shows in " << name;
+        const Json& r = parts.ours.front()["rect"];
+        const float width = r["width"];
+        ASSERT_GT(width, 0) << name;
+        const float across = (tip->x - (r["x"].get<float>() + width / 2)) / width;
+        if (!first) first = across;
+        EXPECT_NEAR(across, *first, 1 / width + 0.25f * std::fabs(*first))
+            << name << ": the arrow moved across its cloud";
+    };
+    for (int i = 0; i < kLooks; ++i) keepsItsColumn("look" + std::to_string(i) + ".json");
+    for (int i = 0; i < kLooks / 2; ++i) keepsItsColumn("pinched" + std::to_string(i) + ".json");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialFloorArrowScenarioTest,
