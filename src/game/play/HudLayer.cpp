@@ -38,6 +38,7 @@ constexpr const char* kReachabilityChanged = "kNetworkReachabilityChangedNotific
 constexpr int kGameLayerTag = 100;
 // The largest a HUD piece that pulses or bounces grows to, as a part of its own size.
 constexpr float kLargestPulse = 1.1f;
+constexpr int kQuestButtonGroups = 4;
 
 }  // namespace
 
@@ -163,6 +164,82 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
     for (const Node* n = this; n; n = n->getParent()) {
         if (!n->isVisible()) return boxes;
     }
+    for (const Node* piece : cloudPieces()) gatherObstacles(*piece, false, boxes);
+    return boxes;
+}
+
+const std::vector<Rect>& HudLayer::cloudObstaclesAtMost() const {
+    // Found again only when the HUD's set of pieces changes (its buttons shown or taken away,
+    // a visit's for the player's own) or the screen does.
+    AtMostKey key{Director::get().getWinSize(), {}};
+    for (const Node* piece : cloudPieces())
+        key.pieces.emplace_back(piece, piece->getChildren().size());
+    if (atMost_ && atMostKey_ == key) return *atMost_;
+    atMostKey_ = key;
+    std::vector<Rect> boxes;
+    for (const Node* piece : cloudPieces()) {
+        if (piece != questButtons_.get()) {
+            gatherObstacles(*piece, true, boxes);
+            continue;
+        }
+        // Every quest button, each in its place in the column when all four show, with both
+        // its marks.
+        const AffineTransform menu = piece->nodeToWorldTransform();
+        for (int group = 0; group < kQuestButtonGroups; ++group) {
+            const auto button = questButton(group);
+            if (!button) continue;
+            const auto [at, scale] = questButtonPlace(*button, group);
+            const AffineTransform item = AffineTransform()
+                                             .translated(at.x, at.y)
+                                             .scaled(scale, scale)
+                                             .translated(-button->getAnchorPointInPoints().x,
+                                                         -button->getAnchorPointInPoints().y)
+                                             .concat(menu);
+            boxes.push_back(markRoom(item, button->getContentSize(),
+                                     {HudMarks::kNewQuestMarkTag, HudMarks::kQuestCompletedMarkTag}));
+        }
+    }
+    for (const auto& [button, tag] : {std::pair{socialBtn_.get(), HudMarks::kSocialMarkTag},
+                                      std::pair{prizeModeBtn_.get(), HudMarks::kPrizeMarkTag}}) {
+        if (!button || !button->getParent() || button->getParent()->getParent() != this) continue;
+        boxes.push_back(markRoom(button->nodeToWorldTransform(), button->getContentSize(), {tag}));
+    }
+    atMost_ = std::move(boxes);
+    return *atMost_;
+}
+
+std::vector<const Node*> HudLayer::cloudPieces() const {
+    // Only the HUD's own pieces: a tooltip, a pop-up, a guide arrow or the flying coins pass
+    // over the floor and move no cloud.
+    std::vector<const Node*> pieces;
+    const Node* fixed[] = {currencyMenu_.get(),    levelBack_.get(),
+                           buttons_.get(),         questButtons_.get(),
+                           neighborButtons_.get(), getChildByTag(kStoreInfoTag).get()};
+    for (const Node* piece : fixed) {
+        if (piece && piece->getParent() == this) pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+Rect HudLayer::markRoom(const AffineTransform& button, Size size, std::initializer_list<int> tags) {
+    // A mark on a button counts as the room it bobs in, twice its width left of the button's
+    // edge; the button at its largest pulse.
+    const Rect under = button.apply(Rect(Point(), size));
+    Rect room = Rect(under.minX() - (kLargestPulse - 1) / 2 * under.size.width,
+                     under.minY() - (kLargestPulse - 1) / 2 * under.size.height,
+                     under.size.width * kLargestPulse, under.size.height * kLargestPulse);
+    for (const int tag : tags) {
+        const Rect mark = button.apply(HudMarks::largestMarkOn(tag));
+        if (mark.size.width <= 0 || mark.size.height <= 0) continue;
+        const float left = std::min(room.minX(), under.minX() - 2 * mark.size.width);
+        const float bottom = std::min({room.minY(), mark.minY()});
+        const float top = std::max(room.maxY(), mark.maxY());
+        room = Rect(left, bottom, std::max(room.maxX(), mark.maxX()) - left, top - bottom);
+    }
+    return room;
+}
+
+void HudLayer::gatherObstacles(const Node& top, bool atMost, std::vector<Rect>& boxes) const {
     auto onScreen = [](const Node& node) {
         return node.nodeToWorldTransform().apply(Rect(Point(), node.getContentSize()));
     };
@@ -170,7 +247,8 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
     // stopwatch. A piece that pulses or bounces of itself (a quest's badge, a button asking to
     // be tapped) counts at its largest, so that the clouds stay still with it while the view
     // is: as large as a pulse grows it about its anchor. A mark on a button counts as the room
-    // it bobs in, twice its width left of the button's edge.
+    // it bobs in, twice its width left of the button's edge. `atMost`: every piece whether it
+    // shows now or not, but the buttons of placing goods.
     // The growth of a pulse about its piece's anchor, for it and all it holds.
     struct Growth {
         Point at;
@@ -183,9 +261,8 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
     auto walk = [&](const Node& node, Growth grow, auto& self) -> void {
         // A label's size changes with what it says (a countdown ticking): the piece it lies on
         // stands for it.
-        if (!node.isVisible() || node.getOpacity() == 0 ||
-            dynamic_cast<const BitmapFontLabel*>(&node))
-            return;
+        if (dynamic_cast<const BitmapFontLabel*>(&node)) return;
+        if (atMost ? edit_.placesGoods(node) : !node.isVisible() || node.getOpacity() == 0) return;
         const Growth parents = grow;
         // Every piece at the size a pulse grows it to, whether it pulses now or not: a badge
         // that starts or stops pulsing moves no cloud. One that changes its size of itself
@@ -211,15 +288,7 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
         }
         for (const auto& child : node.getChildren()) self(*child, grow, self);
     };
-    // Only the HUD's own pieces: a tooltip, a pop-up, a guide arrow or the flying coins pass
-    // over the floor and move no cloud.
-    const Node* fixed[] = {currencyMenu_.get(),    levelBack_.get(),
-                           buttons_.get(),         questButtons_.get(),
-                           neighborButtons_.get(), getChildByTag(kStoreInfoTag).get()};
-    for (const Node* piece : fixed) {
-        if (piece && piece->getParent() == this) walk(*piece, Growth{}, walk);
-    }
-    return boxes;
+    walk(top, Growth{}, walk);
 }
 
 }  // namespace boutique
