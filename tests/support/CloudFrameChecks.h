@@ -4,13 +4,13 @@
 //   drawn top (within a point), never lower than the bottom of what the machine's picture
 //   draws, never more than two clouds above its home;
 // - no cloud's foot (the tip of the tail under its middle, a bar alone's lower edge) lies lower
-//   than the middle of its machine's drawn height unless a piece of the HUD over what it says
+//   than the middle of its machine's drawn height (its standing picture's) unless a piece of the HUD over what it says
 //   pushed it there (it is then drawn over the others); at home the tail's tip, found on the
 //   frame's pixels, is within 6 points of the top;
 // - what a cloud says (its word, sign, coin and bar; an idle cloud's picture, its middle) lies
-//   under no piece of the HUD while its machine's body shows, where going down to the bottom
-//   of its machine's picture would clear it and the piece has come over it from its side at
-//   least as far as it must go down;
+//   under no piece of the top bar while its machine's body shows, where going down to the
+//   bottom of its machine's picture would clear it and the piece has come over it from its side
+//   at least as far as it must go down; with `whole`, under no piece of the HUD;
 // - a cloud whose foot does not reach its machine's top stands on a stem of puffs straight down
 //   to that top: each puff at least 6 points wide, showing on the frame, and reading at 3:1 or
 //   more against what lies behind it, and a finger on a puff touches its own machine;
@@ -316,22 +316,28 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
                 << " clouds above its home\n";
         // Down its column no lower than its foot at the middle of its machine's drawn height,
         // unless a piece of the HUD over what it says pushed it.
-        const float midway = (top.y + bottom) / 2;
+        const float midway = (top.y + MachineCloudTestPeer::machineBottom(*cloud)) / 2;
         const float footNow = picture ? kHomeLift * tall : barBox.size.height / 2;
         if (middle.y - footNow < midway - 1) {
             const std::vector<Rect> says = saidBoxes(*cloud);
+            // Pushed under the screen's top, or under a piece over it.
+            const bool underTheTop = std::any_of(says.begin(), says.end(), [&](const Rect& said) {
+                return said.maxY() >= screen.height - 0.25f * tall;
+            });
             const bool pushed =
                 cloud->isDrawnLastOver() &&
-                std::any_of(hud.begin(), hud.end(), [&](const Rect& piece) {
+                (underTheTop || std::any_of(hud.begin(), hud.end(), [&](const Rect& piece) {
                     return std::any_of(says.begin(), says.end(), [&](const Rect& said) {
                                            return piece.minX() < said.maxX() &&
                                                   piece.maxX() > said.minX() &&
                                                   piece.minY() >= said.maxY() - 2;
                                        });
-                });
+                }));
             if (!pushed)
                 why << "  machine " << i << "'s cloud's foot stands " << midway - (middle.y - footNow)
-                    << " pt below the middle of its machine's height, not pushed by the HUD\n";
+                    << " pt below the middle of its machine's height, not pushed by the HUD (drawn over "
+                    << cloud->isDrawnLastOver() << ", says up to "
+                    << (says.empty() ? 0.0f : says.front().maxY()) << ")\n";
         }
 
         // At home its tail's tip on the top: the middle of the lowest row the cloud draws.
@@ -348,7 +354,9 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
                 }
             }
             const Point tip((tipLeft + tipRight) / 2, tipY);
-            if (tipRight < tipLeft || std::hypot(tip.x - top.x, tip.y - top.y) > kTipReach)
+            // The tail's tip bobs down and up with the cloud's pulse about its middle.
+            const float pulse = std::abs(p.size.height / tall - 1) * tall / 2;
+            if (tipRight < tipLeft || std::hypot(tip.x - top.x, tip.y - top.y) > kTipReach + pulse)
                 why << "  machine " << i << "'s cloud at home has its tail's tip at (" << tip.x
                     << ", " << tip.y << "), its machine's top at (" << top.x << ", " << top.y
                     << ")\n";
@@ -370,6 +378,10 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
             for (const Rect& said : saidBoxes(*cloud)) {
                 for (const Rect& piece : hud) {
                     if (!said.intersectsRect(piece)) continue;
+                    // A piece below the top bar covers what a cloud says for half the way the
+                    // view takes the cloud through it (it moves the cloud point for point); at
+                    // the opening view none does.
+                    if (!whole && piece.maxY() < screen.height - 8) continue;
                     Rect lowest = said;
                     lowest.origin.y -= room;
                     const bool couldClear =
@@ -462,6 +474,9 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
             const bool underTheHud = std::any_of(
                 hud.begin(), hud.end(), [&](const Rect& piece) { return piece.intersectsRect(r); });
             if (underTheHud) continue;  // cut by the HUD as its machine is
+            const bool offTheFrame = c.minX() < 0 || c.minY() < 0 || c.maxX() > screen.width ||
+                                     c.maxY() > screen.height;
+            if (offTheFrame) continue;  // beyond the screen's edge with its cloud
             if (LabelContrast::shownShare(*core) < kPuffShows)
                 why << "  a puff of machine " << i << "'s stem (y " << c.minY() << " to "
                     << c.maxY() << ") does not show on the frame\n";

@@ -222,8 +222,7 @@ std::vector<const Node*> HudLayer::cloudPieces() const {
 }
 
 Rect HudLayer::markRoom(const AffineTransform& button, Size size, std::initializer_list<int> tags) {
-    // A mark on a button counts as the room it bobs in, twice its width left of the button's
-    // edge; the button at its largest pulse.
+    // The button at its largest pulse, and each mark in the room it pulses or bobs in.
     const Rect under = button.apply(Rect(Point(), size));
     Rect room = Rect(under.minX() - (kLargestPulse - 1) / 2 * under.size.width,
                      under.minY() - (kLargestPulse - 1) / 2 * under.size.height,
@@ -231,10 +230,10 @@ Rect HudLayer::markRoom(const AffineTransform& button, Size size, std::initializ
     for (const int tag : tags) {
         const Rect mark = button.apply(HudMarks::largestMarkOn(tag));
         if (mark.size.width <= 0 || mark.size.height <= 0) continue;
-        const float left = std::min(room.minX(), under.minX() - 2 * mark.size.width);
-        const float bottom = std::min({room.minY(), mark.minY()});
-        const float top = std::max(room.maxY(), mark.maxY());
-        room = Rect(left, bottom, std::max(room.maxX(), mark.maxX()) - left, top - bottom);
+        const float left = std::min(room.minX(), mark.minX());
+        const float bottom = std::min(room.minY(), mark.minY());
+        room = Rect(left, bottom, std::max(room.maxX(), mark.maxX()) - left,
+                    std::max(room.maxY(), mark.maxY()) - bottom);
     }
     return room;
 }
@@ -247,7 +246,7 @@ void HudLayer::gatherObstacles(const Node& top, bool atMost, std::vector<Rect>& 
     // stopwatch. A piece that pulses or bounces of itself (a quest's badge, a button asking to
     // be tapped) counts at its largest, so that the clouds stay still with it while the view
     // is: as large as a pulse grows it about its anchor. A mark on a button counts as the room
-    // it bobs in, twice its width left of the button's edge. `atMost`: every piece whether it
+    // it pulses or bobs in. `atMost`: every piece whether it
     // shows now or not, but the buttons of placing goods.
     // The growth of a pulse about its piece's anchor, for it and all it holds.
     struct Growth {
@@ -263,7 +262,6 @@ void HudLayer::gatherObstacles(const Node& top, bool atMost, std::vector<Rect>& 
         // stands for it.
         if (dynamic_cast<const BitmapFontLabel*>(&node)) return;
         if (atMost ? edit_.placesGoods(node) : !node.isVisible() || node.getOpacity() == 0) return;
-        const Growth parents = grow;
         // Every piece at the size a pulse grows it to, whether it pulses now or not: a badge
         // that starts or stops pulsing moves no cloud. One that changes its size of itself
         // counts as that size whatever it is now.
@@ -278,11 +276,14 @@ void HudLayer::gatherObstacles(const Node& top, bool atMost, std::vector<Rect>& 
             if (button && &node != button->getNormalImage().get() &&
                 &node != button->getSelectedImage().get() &&
                 &node != button->getDisabledImage().get()) {
-                const Rect under = parents.apply(onScreen(*button));
-                const float left = under.minX() - 2 * box.size.width;
-                const float bottom = std::min(box.minY(), under.minY());
-                box = Rect(left, bottom, under.maxX() - left,
-                           std::max(box.maxY(), under.maxY()) - bottom);
+                // A mark: the room it takes at its largest, with its button; anything else
+                // on a button, where it is.
+                const Rect room = markRoom(button->nodeToWorldTransform(),
+                                           button->getContentSize(), {node.getTag()});
+                const float left = std::min(room.minX(), box.minX());
+                const float bottom = std::min(room.minY(), box.minY());
+                box = Rect(left, bottom, std::max(room.maxX(), box.maxX()) - left,
+                           std::max(room.maxY(), box.maxY()) - bottom);
             }
             if (box.size.width > 0 && box.size.height > 0) boxes.push_back(box);
         }

@@ -71,6 +71,9 @@ HudMarks::Mark HudMarks::markFor(int tag) {
 }
 
 Rect HudMarks::largestMarkOn(int tag) {
+    if (tag != kQuestCompletedMarkTag && tag != kNewQuestMarkTag && tag != kSocialMarkTag &&
+        tag != kPrizeMarkTag)
+        return Rect();
     const Mark mark = markFor(tag);
     auto sprite = Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(mark.normal, mark.pad));
     if (!sprite) return Rect();

@@ -508,26 +508,26 @@ struct Stem {
 };
 
 // How far the HUD pushes a cloud down its column: each piece over what it says (`says`, on the
-// screen where it stands unpushed) by the least that takes what it says under the piece, or, for
-// a piece come in from a side, by as far as it has come in over it, whichever is less; the
-// pieces it comes onto on its way down push it on. No further than `most`.
+// screen where it stands unpushed) by as far as the piece has come in over it from the side it
+// is least far in from: from below, the least that takes what it says under the piece; from the
+// left or the right, a point for each point it has come in; from above (what it says coming
+// down onto the piece), as far as it has come in, which its way back down out of the piece
+// undoes point by point. So the cloud moves with every piece point for point and never jumps.
+// No further than `most`.
 float pushDown(const Rect& says, std::span<const Rect> pieces, float most) {
     const Rect clear = grownBy(says, kClearance);
     float down = 0;
-    for (std::size_t round = 0; round <= pieces.size(); ++round) {
-        const Rect at = movedBy(clear, Point(0, -down));
-        float more = down;
-        for (const Rect& piece : pieces) {
-            if (overlapArea(at, piece) <= 0) continue;
-            const float under = clear.maxY() - piece.minY();
-            const float in = std::min(piece.maxX() - clear.minX(), clear.maxX() - piece.minX());
-            more = std::max(more, std::min(under, in));
-        }
-        if (more <= down) break;
-        down = more;
+    for (const Rect& piece : pieces) {
+        if (overlapArea(clear, piece) <= 0) continue;
+        down = std::max(down, std::min({clear.maxY() - piece.minY(), piece.maxY() - clear.minY(),
+                                        piece.maxX() - clear.minX(), clear.maxX() - piece.minX()}));
     }
     return std::clamp(down, 0.0f, std::max(0.0f, most));
 }
+
+// A piece of the HUD within this of the screen's top lies along it: the top bar, with nothing
+// of the screen above it. It counts as reaching on above the screen, which shows nothing.
+constexpr float kAlongTheTop = 8.0f;
 
 // A cloud's place in the search: how far its cloud stands over a floor's other clouds and the
 // HUD, lexically: first how many of the clouds and pieces that meet what it says, then how much
@@ -649,22 +649,22 @@ float coveredBy(const Rect& says, const std::vector<Rect>& covers) {
 }
 
 // The score cloud `n` brings to the floor standing `lift` above its home, the others where
-// `lifts` puts them; only the clouds after `from` count (all: 0).
+// `lifts` puts them; only the clouds from `from` up to `to` count.
 Score scoreAt(const Work& w, std::size_t n, float lift, float puffWidth, std::vector<Rect>& mine,
-              std::size_t from) {
+              std::size_t from, std::size_t to) {
     const Work::Spot& s = w.spots[n];
     Score score;
     score.moved = lift >= 0 ? lift : -kDownCost * lift;
     const Point at = s.home + Point(0, lift);
     const Rect clear = movedBy(s.saysClear, at);
     // What it says, under the clouds drawn after it.
-    for (std::size_t j = std::max(n + 1, from); j < w.spots.size(); ++j)
+    for (std::size_t j = std::max(n + 1, from); j < to; ++j)
         score.add(coveredBy(clear, w.covers[j]));
     const Rect ofHud = movedBy(s.saysOfHud, at);
     for (const Rect& piece : w.searchHud) score.add(overlapArea(ofHud, piece));
     // What the clouds drawn before it say, under it.
     coversAt(w, n, lift, puffWidth, mine);
-    for (std::size_t j = from; j < n; ++j)
+    for (std::size_t j = from; j < std::min(n, to); ++j)
         score.add(coveredBy(movedBy(w.spots[j].saysClear, w.spots[j].home + Point(0, w.lifts[j])),
                             mine));
     return score;
@@ -704,10 +704,11 @@ void improve(Work& w, float step, float puffWidth, std::vector<Rect>& mine) {
         for (std::size_t n = w.spots.size(); n-- > 0;) {
             placesFor(w.spots[n], step, w.tried);
             float best = w.lifts[n];
-            Score least = scoreAt(w, n, best, puffWidth, mine, 0);
+            const std::size_t all = w.spots.size();
+            Score least = scoreAt(w, n, best, puffWidth, mine, 0, all);
             for (const float lift : w.tried) {
                 if (lift == best) continue;
-                const Score score = scoreAt(w, n, lift, puffWidth, mine, 0);
+                const Score score = scoreAt(w, n, lift, puffWidth, mine, 0, all);
                 if (score < least) least = score, best = lift;
             }
             if (best == w.lifts[n]) continue;
@@ -820,24 +821,36 @@ void MachineCloud::findPlaces(Work& w) {
     // What covers the words at the opening view: the HUD that can show there, and the space
     // above the screen.
     const Rect& screen = floor.screen;
-    w.searchHud = floor.hud;
+    w.searchHud.clear();
+    const float above = screen.maxY() + 2 * screen.size.height;
+    for (const Rect& piece : floor.hud) {
+        if (piece.maxY() >= screen.maxY() - kAlongTheTop)
+            w.searchHud.emplace_back(piece.origin, Size(piece.size.width, above - piece.minY()));
+        else
+            w.searchHud.push_back(piece);
+    }
     if (screen.size.height > 0)
         w.searchHud.emplace_back(screen.minX() - screen.size.width, screen.maxY(),
-                                 3 * screen.size.width, screen.size.height);
+                                 3 * screen.size.width, above - screen.maxY());
     const float step = tall * kPulseLargest / kStepsPerCloud;
     w.covers.assign(count, {});
     std::vector<Rect> mine;
-    auto start = [&](bool greedy) {
+    // A first pass, then the search from it: every cloud at home; or each cloud in turn where it
+    // meets least of those placed before it, front to back or back to front.
+    enum class Pass { Home, FrontFirst, BackFirst };
+    auto start = [&](Pass pass) {
         for (std::size_t i = 0; i < count; ++i) w.spots[i].takes = scaled[i];
         w.lifts.assign(count, 0.0f);
-        for (std::size_t n = count; n-- > 0;) {
-            if (greedy) {
-                // Front first: each where it meets least of the clouds placed before it.
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t n = pass == Pass::BackFirst ? k : count - 1 - k;
+            if (pass != Pass::Home) {
+                const std::size_t from = pass == Pass::FrontFirst ? n + 1 : 0;
+                const std::size_t to = pass == Pass::FrontFirst ? count : n;
                 placesFor(w.spots[n], step, w.tried);
                 Score least;
                 bool any = false;
                 for (const float lift : w.tried) {
-                    const Score score = scoreAt(w, n, lift, puffWidth, mine, n + 1);
+                    const Score score = scoreAt(w, n, lift, puffWidth, mine, from, to);
                     if (!any || score < least) least = score, w.lifts[n] = lift, any = true;
                 }
             }
@@ -846,18 +859,21 @@ void MachineCloud::findPlaces(Work& w) {
         improve(w, step, puffWidth, mine);
         return floorScore(w);
     };
-    // From every cloud at home, and from the front-first pass: the better.
-    const Score fromHome = start(false);
-    const std::vector<float> homeLifts = w.lifts;
-    const Score fromFront = start(true);
-    if (!(fromFront < fromHome)) w.lifts = homeLifts;
+    // The best of the three, the first on a tie.
+    Score best;
+    std::vector<float> lifts;
+    for (const Pass pass : {Pass::Home, Pass::FrontFirst, Pass::BackFirst}) {
+        const Score score = start(pass);
+        if (lifts.empty() || score < best) best = score, lifts = w.lifts;
+    }
+    w.lifts = lifts;
     if (std::getenv("CLOUD_DEBUG")) {
-        std::fprintf(stderr, "search %zu clouds: home (%d, %.1f, %.1f) front (%d, %.1f, %.1f):", count,
-                     fromHome.meets, fromHome.covered, fromHome.moved, fromFront.meets,
-                     fromFront.covered, fromFront.moved);
+        std::fprintf(stderr, "search %zu clouds: (%d, %.1f, %.1f):", count, best.meets,
+                     best.covered, best.moved);
         for (std::size_t i = 0; i < count; ++i)
-            std::fprintf(stderr, " [%.0f,%.0f %s low %.1f] %.1f", w.spots[i].home.x, w.spots[i].home.y,
-                         floor.bars[i].width > 0 ? "bar" : "cloud", w.spots[i].low, w.lifts[i]);
+            std::fprintf(stderr, " [%.0f,%.0f %s low %.1f] %.1f", w.spots[i].home.x,
+                         w.spots[i].home.y, floor.bars[i].width > 0 ? "bar" : "cloud",
+                         w.spots[i].low, w.lifts[i]);
         std::fprintf(stderr, "\n");
     }
     for (std::size_t i = 0; i < count; ++i) w.spots[i].takes = {};
@@ -880,6 +896,20 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
     const float pixels = Director::get().getContentScaleFactor();
     const float puffWidth = stemPuffWidth(w.picture.width * scale);
     const float aspect = puffAspect(w.picture);
+    // The pieces of the HUD shown now, those along the screen's top reaching on above it, and
+    // the room above the screen.
+    const Rect& screen = room.screen;
+    const float above = screen.maxY() + 2 * screen.size.height;
+    w.pieces.clear();
+    for (const Rect& piece : room.hud) {
+        if (piece.maxY() >= screen.maxY() - kAlongTheTop)
+            w.pieces.emplace_back(piece.origin, Size(piece.size.width, above - piece.minY()));
+        else
+            w.pieces.push_back(piece);
+    }
+    if (screen.size.height > 0)
+        w.pieces.emplace_back(screen.minX() - screen.size.width, screen.maxY(),
+                              3 * screen.size.width, above - screen.maxY());
     for (std::size_t i = 0; i < clouds.size(); ++i) {
         MachineCloud& cloud = *clouds[i];
         const Size bar = w.floor.bars[i];
@@ -901,7 +931,7 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
             lift = std::max(found * half / w.halves[i], -half);
         }
         const Point at0 = home + Point(0, lift);
-        const float down = pushDown(movedBy(said, at0), room.hud, at0.y - w.bottoms[i]);
+        const float down = pushDown(movedBy(said, at0), w.pieces, at0.y - w.bottoms[i]);
         const Point want = at0 - Point(0, down);
         // On a whole pixel of the screen: small words drawn a part of a pixel off lose their
         // thin strokes.

@@ -9,6 +9,8 @@
 
 #include "engine/Director.h"
 #include "engine/Menu.h"
+#include "engine/PngWriter.h"
+#include <cstdlib>
 #include "engine/ScreenProfile.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "game/data/GameState.h"
@@ -211,7 +213,8 @@ protected:
 
     // Follows the clouds from look to look: between two looks every cloud's place against its
     // machine changes by no more than the machine moved (across and up), plus what the zoom
-    // scales (the cloud, and its place against its machine's picture), plus a point. None is let
+    // scales (the cloud, and its place against its machine's picture: up its column with the
+    // cloud, down it with the machine), plus a point. None is let
     // off: a piece of the HUD coming over a cloud moves it no faster than the floor moves.
     struct Follow {
         const std::vector<std::shared_ptr<Machine>>& machines;
@@ -250,8 +253,8 @@ protected:
                 // The zoom scales the cloud's place against its machine and the cloud itself.
                 const float tall = clouds::cloudHeight() * s[i];
                 const float off = std::hypot(offsets[i].x, offsets[i].y);
-                const float zoomed = (off + tall) * std::abs(s[i] / scales[i] - 1) +
-                                     off * std::abs(z[i] / zooms[i] - 1);
+                const float zoomed = (off + tall) * (std::abs(s[i] / scales[i] - 1) +
+                                                     std::abs(z[i] / zooms[i] - 1));
                 // The HUD pushes a cloud down as far as its machine moves up, and as far as it
                 // moves in under a side piece: its moves across and up each count.
                 EXPECT_LE(std::hypot(cloud.x, cloud.y),
@@ -450,6 +453,12 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
             ASSERT_TRUE(shown.containsPoint(MachineCloudTestPeer::machineTop(*m->cloud())))
                 << "the opening view shows every machine's top";
         rest("at the opening view", !c.crowded);
+        if (const char* dir = std::getenv("CLOUD_SHOTS")) {  // DEBUG
+            auto shot = Director::get().screenshotUIImage();
+            std::string name = std::string(dir) + "/" + GetParam() + "-" + c.what + ".png";
+            for (char& ch : name) if (ch == ' ' || ch == ',') ch = '_';
+            PngWriter::save(shot->pixels().data(), shot->getPixelsWide(), shot->getPixelsHigh(), name);
+        }
         const float here = clouds::coveredWords(*level, machines, false);
         const float home = clouds::coveredWords(*level, machines, true);
         std::printf("  %-36s words covered %8.1f pt2, all at home %8.1f pt2\n", c.what, here,
