@@ -4,9 +4,9 @@
 //   drawn top (within a point), never lower than the bottom of what the machine's picture
 //   draws, never more than two clouds above its home;
 // - no cloud's foot (the tip of the tail under its middle, a bar alone's lower edge) lies lower
-//   than the middle of its machine's drawn height (its standing picture's) unless a piece of the HUD over what it says
-//   pushed it there (it is then drawn over the others); at home the tail's tip, found on the
-//   frame's pixels, is within 6 points of the top;
+//   than the middle of its machine's drawn height (its standing picture's) unless a piece of the
+//   HUD over what it says pushed it there (it is then drawn over the others); at home the tail's
+//   tip, found on the frame's pixels, is within 6 points of the top;
 // - what a cloud says (its word, sign, coin and bar; an idle cloud's picture, its middle) lies
 //   under no piece of the top bar while its machine's body shows, where going down to the
 //   bottom of its machine's picture would clear it and the piece has come over it from its side
@@ -327,15 +327,16 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
             const bool pushed =
                 cloud->isDrawnLastOver() &&
                 (underTheTop || std::any_of(hud.begin(), hud.end(), [&](const Rect& piece) {
-                    return std::any_of(says.begin(), says.end(), [&](const Rect& said) {
-                                           return piece.minX() < said.maxX() &&
-                                                  piece.maxX() > said.minX() &&
-                                                  piece.minY() >= said.maxY() - 2;
-                                       });
-                }));
+                     return std::any_of(says.begin(), says.end(), [&](const Rect& said) {
+                         return piece.minX() < said.maxX() && piece.maxX() > said.minX() &&
+                                piece.minY() >= said.maxY() - 2;
+                     });
+                 }));
             if (!pushed)
-                why << "  machine " << i << "'s cloud's foot stands " << midway - (middle.y - footNow)
-                    << " pt below the middle of its machine's height, not pushed by the HUD (drawn over "
+                why << "  machine " << i << "'s cloud's foot stands "
+                    << midway - (middle.y - footNow)
+                    << " pt below the middle of its machine's height, not pushed by the HUD (drawn "
+                       "over "
                     << cloud->isDrawnLastOver() << ", says up to "
                     << (says.empty() ? 0.0f : says.front().maxY()) << ")\n";
         }
@@ -388,7 +389,8 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
                         std::none_of(hud.begin(), hud.end(),
                                      [&](const Rect& r) { return r.intersectsRect(lowest); });
                     // A piece that came in from a side pushes a point for each point it came in.
-                    const float in = std::min(piece.maxX() - said.minX(), said.maxX() - piece.minX());
+                    const float in =
+                        std::min(piece.maxX() - said.minX(), said.maxX() - piece.minX());
                     const bool cameOver = in >= said.maxY() - piece.minY();
                     if (couldClear && cameOver)
                         why << "  machine " << i << "'s cloud says something (x " << said.minX()
@@ -474,8 +476,8 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
             const bool underTheHud = std::any_of(
                 hud.begin(), hud.end(), [&](const Rect& piece) { return piece.intersectsRect(r); });
             if (underTheHud) continue;  // cut by the HUD as its machine is
-            const bool offTheFrame = c.minX() < 0 || c.minY() < 0 || c.maxX() > screen.width ||
-                                     c.maxY() > screen.height;
+            const bool offTheFrame =
+                c.minX() < 0 || c.minY() < 0 || c.maxX() > screen.width || c.maxY() > screen.height;
             if (offTheFrame) continue;  // beyond the screen's edge with its cloud
             if (LabelContrast::shownShare(*core) < kPuffShows)
                 why << "  a puff of machine " << i << "'s stem (y " << c.minY() << " to "
@@ -506,8 +508,7 @@ inline float coveredWords(const Level& level, const std::vector<std::shared_ptr<
     for (const auto& m : machines) {
         const auto& cloud = m->cloud();
         if (!cloud) continue;
-        const Point back =
-            atHome ? Point() - MachineCloudTestPeer::offHome(*cloud) : Point();
+        const Point back = atHome ? Point() - MachineCloudTestPeer::offHome(*cloud) : Point();
         Drawn d;
         d.rank = std::size_t(std::find(children.begin(), children.end(), m) - children.begin()) +
                  (!atHome && cloud->isDrawnLastOver() ? children.size() : 0);

@@ -195,8 +195,9 @@ const std::vector<Rect>& HudLayer::cloudObstaclesAtMost() const {
                                              .translated(-button->getAnchorPointInPoints().x,
                                                          -button->getAnchorPointInPoints().y)
                                              .concat(menu);
-            boxes.push_back(markRoom(item, button->getContentSize(),
-                                     {HudMarks::kNewQuestMarkTag, HudMarks::kQuestCompletedMarkTag}));
+            boxes.push_back(
+                markRoom(item, button->getContentSize(),
+                         {HudMarks::kNewQuestMarkTag, HudMarks::kQuestCompletedMarkTag}));
         }
     }
     for (const auto& [button, tag] : {std::pair{socialBtn_.get(), HudMarks::kSocialMarkTag},
@@ -278,8 +279,8 @@ void HudLayer::gatherObstacles(const Node& top, bool atMost, std::vector<Rect>& 
                 &node != button->getDisabledImage().get()) {
                 // A mark: the room it takes at its largest, with its button; anything else
                 // on a button, where it is.
-                const Rect room = markRoom(button->nodeToWorldTransform(),
-                                           button->getContentSize(), {node.getTag()});
+                const Rect room = markRoom(button->nodeToWorldTransform(), button->getContentSize(),
+                                           {node.getTag()});
                 const float left = std::min(room.minX(), box.minX());
                 const float bottom = std::min(room.minY(), box.minY());
                 box = Rect(left, bottom, std::max(room.maxX(), box.maxX()) - left,

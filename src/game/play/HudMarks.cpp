@@ -54,19 +54,39 @@ HudMarks::Mark HudMarks::markFor(int tag) {
     switch (tag) {
         case kQuestCompletedMarkTag:
             // The tick bobs sideways.
-            return {tag, "quest_completed.png", "quest_completed-hd.png", Point(1, 0.5f),
-                    Point(-10 * d, 25 * d), 0, false};
+            return {tag,
+                    "quest_completed.png",
+                    "quest_completed-hd.png",
+                    Point(1, 0.5f),
+                    Point(-10 * d, 25 * d),
+                    0,
+                    false};
         case kSocialMarkTag:
-            return {tag, "quest_button_upitnik.png", "quest_button_upitnik-hd.png",
-                    Point(0.5f, 0.5f), Point(40 * k, 23 * k), 0, true};
+            return {tag,
+                    "quest_button_upitnik.png",
+                    "quest_button_upitnik-hd.png",
+                    Point(0.5f, 0.5f),
+                    Point(40 * k, 23 * k),
+                    0,
+                    true};
         // The prize's mark stands on the countdown's upper right rim, clear of its hours:
         // lower, its disc met the "h".
         case kPrizeMarkTag:
-            return {tag, "usklicnik_hot_offer.png", "usklicnik_hot_offer-hd.png",
-                    Point(0.5f, 0.5f), Point(48 * k, 53 * k), 20, true};
+            return {tag,
+                    "usklicnik_hot_offer.png",
+                    "usklicnik_hot_offer-hd.png",
+                    Point(0.5f, 0.5f),
+                    Point(48 * k, 53 * k),
+                    20,
+                    true};
         default:
-            return {kNewQuestMarkTag, "quest_button_upitnik.png", "quest_button_upitnik-hd.png",
-                    Point(0.5f, 0.5f), Point(43 * k, 35 * k), 0, true};
+            return {kNewQuestMarkTag,
+                    "quest_button_upitnik.png",
+                    "quest_button_upitnik-hd.png",
+                    Point(0.5f, 0.5f),
+                    Point(43 * k, 35 * k),
+                    0,
+                    true};
     }
 }
 
@@ -75,7 +95,8 @@ Rect HudMarks::largestMarkOn(int tag) {
         tag != kPrizeMarkTag)
         return Rect();
     const Mark mark = markFor(tag);
-    auto sprite = Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(mark.normal, mark.pad));
+    auto sprite =
+        Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(mark.normal, mark.pad));
     if (!sprite) return Rect();
     const Size size = sprite->getContentSize();
     const Point corner(mark.position.x - mark.anchor.x * size.width,
@@ -93,7 +114,8 @@ Rect HudMarks::largestMarkOn(int tag) {
 void HudMarks::showMark(Node* button, const Mark& mark) {
     if (!button) return;
     if (button->getChildByTag(mark.tag)) button->removeChildByTag(mark.tag, true);
-    auto sprite = Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(mark.normal, mark.pad));
+    auto sprite =
+        Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(mark.normal, mark.pad));
     if (!sprite) return;
     sprite->setAnchorPoint(mark.anchor);
     sprite->setPosition(mark.position);

@@ -420,8 +420,12 @@ bool Level::cloudLooksHold() const {
 MachineCloud::Room Level::cloudRoomNow() {
     StoreViewService& view = GameServices::get().storeView();
     StoreViewService::CloudRoom room = view.cloudRoom();
-    return {Rect(Point(), Director::get().getWinSize()), std::move(room.hud),
-            std::move(room.hudAtMost), view.zoom(), room.openingZoom, room.opening};
+    return {Rect(Point(), Director::get().getWinSize()),
+            std::move(room.hud),
+            std::move(room.hudAtMost),
+            view.zoom(),
+            room.openingZoom,
+            room.opening};
 }
 
 void Level::layOutMachineClouds() {

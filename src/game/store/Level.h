@@ -413,8 +413,8 @@ private:
     std::vector<CloudLook> cloudLooks_;
     MachineCloud::Room cloudRoom_;
     MachineCloud::Layout cloudLayout_;  // the clouds' places found for the floor
-    bool cloudsDue_ = false;  // a step since the clouds were last looked at
-    float cloudZoom_ = -1;    // the view's zoom the objects' clouds were last sized for
+    bool cloudsDue_ = false;            // a step since the clouds were last looked at
+    float cloudZoom_ = -1;              // the view's zoom the objects' clouds were last sized for
     std::shared_ptr<Texture> mapTexture_;
     std::vector<Point> mapVertArray_;
     std::vector<Point> mapTexCoordArray_;

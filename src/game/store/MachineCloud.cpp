@@ -1,8 +1,6 @@
 #include "game/store/MachineCloud.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -90,8 +88,9 @@ constexpr std::array<Band, 6> kCloudBands{{{0.0f, 0.17f, 0.19f, 0.9f},
 // height about its middle.
 constexpr float kSaysLeft = -0.46f;
 constexpr float kSaysWidth = 0.93f;
-constexpr float kSaysBottom = -0.23f;
-constexpr float kSaysHeight = 0.6f;
+// Down to the foot of a done cloud's tick, which is what it says as much as its word.
+constexpr float kSaysBottom = -0.27f;
+constexpr float kSaysHeight = 0.64f;
 // What a cloud says keeps this part of its width clear of the clouds before it: their bands
 // only nearly follow their outlines.
 constexpr float kSaysMargin = 0.04f;
@@ -529,9 +528,9 @@ float pushDown(const Rect& says, std::span<const Rect> pieces, float most) {
 // of the screen above it. It counts as reaching on above the screen, which shows nothing.
 constexpr float kAlongTheTop = 8.0f;
 
-// A cloud's place in the search: how far its cloud stands over a floor's other clouds and the
-// HUD, lexically: first how many of the clouds and pieces that meet what it says, then how much
-// of that they cover, then how far it moved from home.
+// How good the clouds' places are (all of them, or one cloud's part), lexically: first how many
+// times a cloud or a piece of the HUD meets what a cloud says, then how much of it they cover,
+// then how far the clouds moved from home.
 struct Score {
     int meets = 0;
     float covered = 0;
@@ -540,9 +539,6 @@ struct Score {
         if (area <= 0) return;
         ++meets;
         covered += area;
-    }
-    Score operator+(const Score& o) const {
-        return {meets + o.meets, covered + o.covered, moved + o.moved};
     }
     bool operator<(const Score& o) const {
         if (meets != o.meets) return meets < o.meets;
@@ -559,7 +555,6 @@ struct MachineCloud::Layout::Work {
     std::string pictureFile;
     Size picture;
     Shape shape;
-    Shape barShape;  // scratch: a bar alone's
 
     // Read at each layout, cloud by cloud: its machine's drawn top and the bottom of its picture
     // on the screen now, its way from its parent to the screen, its bar alone's size (a cloud:
@@ -592,7 +587,7 @@ struct MachineCloud::Layout::Work {
     struct Spot {
         Point home;
         float low = 0, climb = 0, foot = 0;
-        float stemFoot = 0;  // its foot at its pulse's largest, where its stem ends
+        float stemFoot = 0;               // its foot at its pulse's largest, where its stem ends
         Rect says, saysClear, saysOfHud;  // about its middle
         std::span<const Rect> takes;      // about its middle
     };
@@ -665,8 +660,8 @@ Score scoreAt(const Work& w, std::size_t n, float lift, float puffWidth, std::ve
     // What the clouds drawn before it say, under it.
     coversAt(w, n, lift, puffWidth, mine);
     for (std::size_t j = from; j < std::min(n, to); ++j)
-        score.add(coveredBy(movedBy(w.spots[j].saysClear, w.spots[j].home + Point(0, w.lifts[j])),
-                            mine));
+        score.add(
+            coveredBy(movedBy(w.spots[j].saysClear, w.spots[j].home + Point(0, w.lifts[j])), mine));
     return score;
 }
 
@@ -676,7 +671,7 @@ void placesFor(const Work::Spot& s, float step, std::vector<float>& out) {
     if (step <= 0) return;
     for (float k = 1; k * step <= s.climb; k += 1) out.push_back(std::round(k * step * 8) / 8);
     const float down = step / kFinerDown;
-    for (float k = 1; -k * down > s.low; k += 1) out.push_back(std::round(-k * down * 8) / 8);
+    for (float k = 1; - k * down > s.low; k += 1) out.push_back(std::round(-k * down * 8) / 8);
     if (s.low < 0) out.push_back(s.low);
 }
 
@@ -796,8 +791,7 @@ void MachineCloud::findPlaces(Work& w) {
         const Shape& its = bar ? w.barShapes.back() : w.shape;
         Work::Spot s;
         const Point top = floor.toScreen.apply(floor.tops[i]);
-        const float bottom =
-            floor.toScreen.apply(Point(floor.tops[i].x, floor.bottoms[i])).y;
+        const float bottom = floor.toScreen.apply(Point(floor.tops[i].x, floor.bottoms[i])).y;
         s.foot = its.foot * scale;
         s.stemFoot = s.foot * (bar ? 1 : kPulseLargest);
         s.home = top + Point(0, s.foot);
@@ -867,15 +861,6 @@ void MachineCloud::findPlaces(Work& w) {
         if (lifts.empty() || score < best) best = score, lifts = w.lifts;
     }
     w.lifts = lifts;
-    if (std::getenv("CLOUD_DEBUG")) {
-        std::fprintf(stderr, "search %zu clouds: (%d, %.1f, %.1f):", count, best.meets,
-                     best.covered, best.moved);
-        for (std::size_t i = 0; i < count; ++i)
-            std::fprintf(stderr, " [%.0f,%.0f %s low %.1f] %.1f", w.spots[i].home.x,
-                         w.spots[i].home.y, floor.bars[i].width > 0 ? "bar" : "cloud",
-                         w.spots[i].low, w.lifts[i]);
-        std::fprintf(stderr, "\n");
-    }
     for (std::size_t i = 0; i < count; ++i) w.spots[i].takes = {};
 }
 

@@ -76,7 +76,7 @@ public:
         ~Layout();
         Layout(Layout&&) noexcept;
         Layout& operator=(Layout&&) noexcept;
-        // What a layout keeps: its own.
+        // What it keeps, known only to the layout.
         struct Work;
 
     private:

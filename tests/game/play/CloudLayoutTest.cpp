@@ -9,8 +9,6 @@
 
 #include "engine/Director.h"
 #include "engine/Menu.h"
-#include "engine/PngWriter.h"
-#include <cstdlib>
 #include "engine/ScreenProfile.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "game/data/GameState.h"
@@ -20,9 +18,9 @@
 #include "game/store/ItemClasses.h"
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
-#include "support/MachineCloudTestPeer.h"
 #include "support/CloudFrameChecks.h"
 #include "support/DeviceTestNames.h"
+#include "support/MachineCloudTestPeer.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
@@ -207,7 +205,8 @@ protected:
     static std::vector<Point> offsets(const std::vector<std::shared_ptr<Machine>>& machines) {
         std::vector<Point> out;
         for (const auto& m : machines)
-            out.push_back(m->cloud()->convertToWorldSpace(Point()) - MachineCloudTestPeer::machineTop(*m->cloud()));
+            out.push_back(m->cloud()->convertToWorldSpace(Point()) -
+                          MachineCloudTestPeer::machineTop(*m->cloud()));
         return out;
     }
 
@@ -253,8 +252,8 @@ protected:
                 // The zoom scales the cloud's place against its machine and the cloud itself.
                 const float tall = clouds::cloudHeight() * s[i];
                 const float off = std::hypot(offsets[i].x, offsets[i].y);
-                const float zoomed = (off + tall) * (std::abs(s[i] / scales[i] - 1) +
-                                                     std::abs(z[i] / zooms[i] - 1));
+                const float zoomed =
+                    (off + tall) * (std::abs(s[i] / scales[i] - 1) + std::abs(z[i] / zooms[i] - 1));
                 // The HUD pushes a cloud down as far as its machine moves up, and as far as it
                 // moves in under a side piece: its moves across and up each count.
                 EXPECT_LE(std::hypot(cloud.x, cloud.y),
@@ -453,16 +452,9 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
             ASSERT_TRUE(shown.containsPoint(MachineCloudTestPeer::machineTop(*m->cloud())))
                 << "the opening view shows every machine's top";
         rest("at the opening view", !c.crowded);
-        if (const char* dir = std::getenv("CLOUD_SHOTS")) {  // DEBUG
-            auto shot = Director::get().screenshotUIImage();
-            std::string name = std::string(dir) + "/" + GetParam() + "-" + c.what + ".png";
-            for (char& ch : name) if (ch == ' ' || ch == ',') ch = '_';
-            PngWriter::save(shot->pixels().data(), shot->getPixelsWide(), shot->getPixelsHigh(), name);
-        }
         const float here = clouds::coveredWords(*level, machines, false);
         const float home = clouds::coveredWords(*level, machines, true);
-        std::printf("  %-36s words covered %8.1f pt2, all at home %8.1f pt2\n", c.what, here,
-                    home);
+        std::printf("  %-36s words covered %8.1f pt2, all at home %8.1f pt2\n", c.what, here, home);
         covered += here;
         coveredAtHome += home;
         const std::vector<Point> first = offsets(machines);
@@ -573,7 +565,8 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudFollowsTheViewWithoutAJump) {
         look();
         follow.restart();
         // The same view again: the same clouds.
-        layer->setPosition(layer->getPosition() + (firstTop - MachineCloudTestPeer::machineTop(*machines[0]->cloud())));
+        layer->setPosition(layer->getPosition() +
+                           (firstTop - MachineCloudTestPeer::machineTop(*machines[0]->cloud())));
         frame("back where it began");
         const std::vector<Point> again = offsets(machines);
         for (std::size_t i = 0; i < machines.size(); ++i) {
@@ -719,7 +712,9 @@ TEST_P(CloudLayoutOnEveryScreen, TheFloorArrowFollowsItsCloudDownItsColumn) {
     // The highest cloud, which the top bar meets first.
     auto target = machines[0];
     for (const auto& m : machines) {
-        if (MachineCloudTestPeer::offHome(*m->cloud()).y > MachineCloudTestPeer::offHome(*target->cloud()).y) target = m;
+        if (MachineCloudTestPeer::offHome(*m->cloud()).y >
+            MachineCloudTestPeer::offHome(*target->cloud()).y)
+            target = m;
     }
     target->pointFloorArrowAtCloud();
     ASSERT_TRUE(level->arrow().pointsFor(*target));
@@ -729,7 +724,8 @@ TEST_P(CloudLayoutOnEveryScreen, TheFloorArrowFollowsItsCloudDownItsColumn) {
     for (int i = 0; i < 3; ++i)
         drag(window(Point(screen.width / 2, screen.height / 3)), Point(0, -screen.height / 2),
              follow);
-    ASSERT_LT(MachineCloudTestPeer::offHome(*target->cloud()).y, before.y - 2) << "the top bar pushed the cloud down";
+    ASSERT_LT(MachineCloudTestPeer::offHome(*target->cloud()).y, before.y - 2)
+        << "the top bar pushed the cloud down";
     const auto& arrow = level->arrow().sprite();
     ASSERT_NE(arrow, nullptr);
     float lowest = 1e9f;

@@ -21,8 +21,8 @@
 #include "game/kit/ui/TextColors.h"
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
-#include "support/MachineCloudTestPeer.h"
 #include "support/DeviceTestNames.h"
+#include "support/MachineCloudTestPeer.h"
 #include "support/SimulationFixture.h"
 
 namespace boutique::test {
@@ -252,7 +252,8 @@ TEST_F(MachineCloudTest, TheHudPushesACloudDownItsColumnUntilWhatItSaysIsClear) 
     // The machine's top in the middle of a phone's screen.
     const Size screen(480, 320);
     const Point middle(screen.width / 2, screen.height / 2);
-    level->setPosition(level->getPosition() + middle - MachineCloudTestPeer::machineTop(*machine->cloud()));
+    level->setPosition(level->getPosition() + middle -
+                       MachineCloudTestPeer::machineTop(*machine->cloud()));
     run(kFrame);
     MachineCloud& cloud = *machine->cloud();
     MachineCloud::Layout tiers;
