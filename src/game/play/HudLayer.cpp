@@ -164,20 +164,21 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
     for (const Node* n = this; n; n = n->getParent()) {
         if (!n->isVisible()) return boxes;
     }
-    for (const Node* piece : cloudPieces()) gatherObstacles(*piece, false, boxes);
+    for (const Node* piece : cloudPieces(false)) gatherObstacles(*piece, false, boxes);
     return boxes;
 }
 
 const std::vector<Rect>& HudLayer::cloudObstaclesAtMost() const {
-    // Found again only when the HUD's set of pieces changes (its buttons shown or taken away,
-    // a visit's for the player's own) or the screen does.
+    // Found again only when the HUD's set of pieces changes (its buttons made, a visit's for
+    // the player's own) or the screen does; not when a screen over the floor takes the
+    // buttons away for a while.
     AtMostKey key{Director::get().getWinSize(), {}};
-    for (const Node* piece : cloudPieces())
-        key.pieces.emplace_back(piece, piece->getChildren().size());
+    const std::vector<const Node*> pieces = cloudPieces(true);
+    for (const Node* piece : pieces) key.pieces.emplace_back(piece, piece->getChildren().size());
     if (atMost_ && atMostKey_ == key) return *atMost_;
     atMostKey_ = key;
     std::vector<Rect> boxes;
-    for (const Node* piece : cloudPieces()) {
+    for (const Node* piece : pieces) {
         if (piece != questButtons_.get()) {
             gatherObstacles(*piece, true, boxes);
             continue;
@@ -202,22 +203,28 @@ const std::vector<Rect>& HudLayer::cloudObstaclesAtMost() const {
     }
     for (const auto& [button, tag] : {std::pair{socialBtn_.get(), HudMarks::kSocialMarkTag},
                                       std::pair{prizeModeBtn_.get(), HudMarks::kPrizeMarkTag}}) {
-        if (!button || !button->getParent() || button->getParent()->getParent() != this) continue;
+        if (!button || !button->getParent() ||
+            std::find(pieces.begin(), pieces.end(), button->getParent()) == pieces.end())
+            continue;
         boxes.push_back(markRoom(button->nodeToWorldTransform(), button->getContentSize(), {tag}));
     }
     atMost_ = std::move(boxes);
     return *atMost_;
 }
 
-std::vector<const Node*> HudLayer::cloudPieces() const {
+std::vector<const Node*> HudLayer::cloudPieces(bool atMost) const {
     // Only the HUD's own pieces: a tooltip, a pop-up, a guide arrow or the flying coins pass
-    // over the floor and move no cloud.
+    // over the floor and move no cloud. `atMost`: the player's own buttons once made, shown now
+    // or not, but for a visit's.
     std::vector<const Node*> pieces;
+    const bool visit = neighborButtons_ && neighborButtons_->getParent() == this;
     const Node* fixed[] = {currencyMenu_.get(),    levelBack_.get(),
                            buttons_.get(),         questButtons_.get(),
                            neighborButtons_.get(), getChildByTag(kStoreInfoTag).get()};
     for (const Node* piece : fixed) {
-        if (piece && piece->getParent() == this) pieces.push_back(piece);
+        if (!piece) continue;
+        const bool own = piece == buttons_.get() || piece == questButtons_.get();
+        if (piece->getParent() == this || (atMost && own && !visit)) pieces.push_back(piece);
     }
     return pieces;
 }

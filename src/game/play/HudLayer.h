@@ -270,7 +270,7 @@ private:
     std::shared_ptr<Menu> buttons_;
     std::shared_ptr<Menu> questButtons_;
     // The HUD's pieces the clouds keep clear of, and what they gather.
-    std::vector<const Node*> cloudPieces() const;
+    std::vector<const Node*> cloudPieces(bool atMost) const;
     void gatherObstacles(const Node& top, bool atMost, std::vector<Rect>& boxes) const;
     static Rect markRoom(const AffineTransform& button, Size size, std::initializer_list<int> tags);
     struct AtMostKey {

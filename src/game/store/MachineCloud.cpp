@@ -587,7 +587,8 @@ struct MachineCloud::Layout::Work {
     struct Spot {
         Point home;
         float low = 0, climb = 0, foot = 0;
-        float stemFoot = 0;               // its foot at its pulse's largest, where its stem ends
+        float stemFoot = 0;    // its foot at its pulse's largest, where its stem ends
+        int fewestPieces = 0;  // the fewest pieces of the HUD its words meet in its column
         Rect says, saysClear, saysOfHud;  // about its middle
         std::span<const Rect> takes;      // about its middle
     };
@@ -636,6 +637,11 @@ void coversAt(const Work& w, std::size_t n, float lift, float puffWidth, std::ve
     if (stem.puffs > 0) out.push_back(stem.box());
 }
 
+// What the HUD does to a cloud whose words (at the HUD's clearance) lie at `ofHud`: each piece it
+// meets covers some; it meets pieces beyond the fewest it meets anywhere in its column
+// (`fewest`): pieces it cannot keep clear of weigh on no other cloud's place.
+void addHud(const Work& w, const Rect& ofHud, int fewest, Score& score);
+
 // How much `says` is covered by `covers`.
 float coveredBy(const Rect& says, const std::vector<Rect>& covers) {
     float area = 0;
@@ -655,8 +661,7 @@ Score scoreAt(const Work& w, std::size_t n, float lift, float puffWidth, std::ve
     // What it says, under the clouds drawn after it.
     for (std::size_t j = std::max(n + 1, from); j < to; ++j)
         score.add(coveredBy(clear, w.covers[j]));
-    const Rect ofHud = movedBy(s.saysOfHud, at);
-    for (const Rect& piece : w.searchHud) score.add(overlapArea(ofHud, piece));
+    addHud(w, movedBy(s.saysOfHud, at), s.fewestPieces, score);
     // What the clouds drawn before it say, under it.
     coversAt(w, n, lift, puffWidth, mine);
     for (std::size_t j = from; j < std::min(n, to); ++j)
@@ -685,10 +690,20 @@ Score floorScore(const Work& w) {
         const Rect clear = movedBy(s.saysClear, s.home + Point(0, lift));
         for (std::size_t j = n + 1; j < w.spots.size(); ++j)
             total.add(coveredBy(clear, w.covers[j]));
-        const Rect ofHud = movedBy(s.saysOfHud, s.home + Point(0, lift));
-        for (const Rect& piece : w.searchHud) total.add(overlapArea(ofHud, piece));
+        addHud(w, movedBy(s.saysOfHud, s.home + Point(0, lift)), s.fewestPieces, total);
     }
     return total;
+}
+
+void addHud(const Work& w, const Rect& ofHud, int fewest, Score& score) {
+    int meets = 0;
+    for (const Rect& piece : w.searchHud) {
+        const float area = overlapArea(ofHud, piece);
+        if (area <= 0) continue;
+        ++meets;
+        score.covered += area;
+    }
+    score.meets += std::max(0, meets - fewest);
 }
 
 // Each cloud moved to its best place given the others, front to back, round after round, until
@@ -827,6 +842,15 @@ void MachineCloud::findPlaces(Work& w) {
         w.searchHud.emplace_back(screen.minX() - screen.size.width, screen.maxY(),
                                  3 * screen.size.width, above - screen.maxY());
     const float step = tall * kPulseLargest / kStepsPerCloud;
+    for (Work::Spot& spot : w.spots) {
+        placesFor(spot, step, w.tried);
+        spot.fewestPieces = int(w.searchHud.size());
+        for (const float lift : w.tried) {
+            Score alone;
+            addHud(w, movedBy(spot.saysOfHud, spot.home + Point(0, lift)), 0, alone);
+            spot.fewestPieces = std::min(spot.fewestPieces, alone.meets);
+        }
+    }
     w.covers.assign(count, {});
     std::vector<Rect> mine;
     // A first pass, then the search from it: every cloud at home; or each cloud in turn where it
