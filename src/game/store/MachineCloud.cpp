@@ -524,6 +524,28 @@ float pushDown(const Rect& says, std::span<const Rect> pieces, float most) {
     return std::clamp(down, 0.0f, std::max(0.0f, most));
 }
 
+// Pieces of the HUD side by side as tall as each other, each within this of the next (points),
+// push as one: what a cloud says under two of them is under them as it is under one.
+constexpr float kSideBySide = 2.0f;
+
+// Joins the pieces of the HUD that stand side by side as tall as each other into one.
+void joinSideBySide(std::vector<Rect>& pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            const Rect& a = pieces[i];
+            const Rect& b = pieces[j];
+            if (std::abs(a.minY() - b.minY()) > kClearance ||
+                std::abs(a.maxY() - b.maxY()) > kClearance ||
+                std::max(a.minX(), b.minX()) - std::min(a.maxX(), b.maxX()) > kSideBySide)
+                continue;
+            const std::array<Rect, 2> both{a, b};
+            pieces[i] = boxAround(both);
+            pieces.erase(pieces.begin() + std::ptrdiff_t(j));
+            j = i;
+        }
+    }
+}
+
 // A piece of the HUD within this of the screen's top lies along it: the top bar, with nothing
 // of the screen above it. It counts as reaching on above the screen, which shows nothing.
 constexpr float kAlongTheTop = 8.0f;
@@ -637,9 +659,11 @@ void coversAt(const Work& w, std::size_t n, float lift, float puffWidth, std::ve
     if (stem.puffs > 0) out.push_back(stem.box());
 }
 
-// What the HUD does to a cloud whose words (at the HUD's clearance) lie at `ofHud`: each piece it
-// meets covers some; it meets pieces beyond the fewest it meets anywhere in its column
-// (`fewest`): pieces it cannot keep clear of weigh on no other cloud's place.
+// What the HUD does to a cloud whose words (at the HUD's clearance) lie at `ofHud`: it meets the
+// pieces beyond the fewest it meets anywhere in its column (`fewest`), and the pieces cover some
+// of its words. A cloud that meets the HUD wherever it stands in its column is pushed clear of it
+// while the view moves: those pieces weigh on no place, its own or another cloud's, and what
+// they cover counts for nothing.
 void addHud(const Work& w, const Rect& ofHud, int fewest, Score& score);
 
 // How much `says` is covered by `covers`.
@@ -697,13 +721,15 @@ Score floorScore(const Work& w) {
 
 void addHud(const Work& w, const Rect& ofHud, int fewest, Score& score) {
     int meets = 0;
+    float covered = 0;
     for (const Rect& piece : w.searchHud) {
         const float area = overlapArea(ofHud, piece);
         if (area <= 0) continue;
         ++meets;
-        score.covered += area;
+        covered += area;
     }
     score.meets += std::max(0, meets - fewest);
+    if (fewest == 0) score.covered += covered;
 }
 
 // Each cloud moved to its best place given the others, front to back, round after round, until
@@ -838,6 +864,7 @@ void MachineCloud::findPlaces(Work& w) {
         else
             w.searchHud.push_back(piece);
     }
+    joinSideBySide(w.searchHud);
     if (screen.size.height > 0)
         w.searchHud.emplace_back(screen.minX() - screen.size.width, screen.maxY(),
                                  3 * screen.size.width, above - screen.maxY());
@@ -916,6 +943,7 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         else
             w.pieces.push_back(piece);
     }
+    joinSideBySide(w.pieces);
     if (screen.size.height > 0)
         w.pieces.emplace_back(screen.minX() - screen.size.width, screen.maxY(),
                               3 * screen.size.width, above - screen.maxY());
