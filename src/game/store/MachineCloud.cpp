@@ -613,6 +613,10 @@ struct MachineCloud::Layout::Work {
         int fewestPieces = 0;  // the fewest pieces of the HUD its words meet in its column
         Rect says, saysClear, saysOfHud;  // about its middle
         std::span<const Rect> takes;      // about its middle
+        // The clouds (in the order drawn) and the pieces of the HUD its column crosses: it meets
+        // no other, whatever the heights.
+        std::vector<std::size_t> near;
+        std::vector<Rect> hudNear;
     };
     std::vector<Spot> spots;
     std::vector<Shape> barShapes;
@@ -664,7 +668,7 @@ void coversAt(const Work& w, std::size_t n, float lift, float puffWidth, std::ve
 // of its words. A cloud that meets the HUD wherever it stands in its column is pushed clear of it
 // while the view moves: those pieces weigh on no place, its own or another cloud's, and what
 // they cover counts for nothing.
-void addHud(const Work& w, const Rect& ofHud, int fewest, Score& score);
+void addHud(std::span<const Rect> hud, const Rect& ofHud, int fewest, Score& score);
 
 // How much `says` is covered by `covers`.
 float coveredBy(const Rect& says, const std::vector<Rect>& covers) {
@@ -683,14 +687,17 @@ Score scoreAt(const Work& w, std::size_t n, float lift, float puffWidth, std::ve
     const Point at = s.home + Point(0, lift);
     const Rect clear = movedBy(s.saysClear, at);
     // What it says, under the clouds drawn after it.
-    for (std::size_t j = std::max(n + 1, from); j < to; ++j)
-        score.add(coveredBy(clear, w.covers[j]));
-    addHud(w, movedBy(s.saysOfHud, at), s.fewestPieces, score);
+    for (const std::size_t j : s.near) {
+        if (j > n && j >= from && j < to) score.add(coveredBy(clear, w.covers[j]));
+    }
+    addHud(s.hudNear, movedBy(s.saysOfHud, at), s.fewestPieces, score);
     // What the clouds drawn before it say, under it.
     coversAt(w, n, lift, puffWidth, mine);
-    for (std::size_t j = from; j < std::min(n, to); ++j)
-        score.add(
-            coveredBy(movedBy(w.spots[j].saysClear, w.spots[j].home + Point(0, w.lifts[j])), mine));
+    for (const std::size_t j : s.near) {
+        if (j < n && j >= from && j < to)
+            score.add(coveredBy(
+                movedBy(w.spots[j].saysClear, w.spots[j].home + Point(0, w.lifts[j])), mine));
+    }
     return score;
 }
 
@@ -712,17 +719,18 @@ Score floorScore(const Work& w) {
         const float lift = w.lifts[n];
         total.moved += lift >= 0 ? lift : -kDownCost * lift;
         const Rect clear = movedBy(s.saysClear, s.home + Point(0, lift));
-        for (std::size_t j = n + 1; j < w.spots.size(); ++j)
-            total.add(coveredBy(clear, w.covers[j]));
-        addHud(w, movedBy(s.saysOfHud, s.home + Point(0, lift)), s.fewestPieces, total);
+        for (const std::size_t j : s.near) {
+            if (j > n) total.add(coveredBy(clear, w.covers[j]));
+        }
+        addHud(s.hudNear, movedBy(s.saysOfHud, s.home + Point(0, lift)), s.fewestPieces, total);
     }
     return total;
 }
 
-void addHud(const Work& w, const Rect& ofHud, int fewest, Score& score) {
+void addHud(std::span<const Rect> hud, const Rect& ofHud, int fewest, Score& score) {
     int meets = 0;
     float covered = 0;
-    for (const Rect& piece : w.searchHud) {
+    for (const Rect& piece : hud) {
         const float area = overlapArea(ofHud, piece);
         if (area <= 0) continue;
         ++meets;
@@ -868,13 +876,44 @@ void MachineCloud::findPlaces(Work& w) {
     if (screen.size.height > 0)
         w.searchHud.emplace_back(screen.minX() - screen.size.width, screen.maxY(),
                                  3 * screen.size.width, above - screen.maxY());
+    // Across the screen, what each cloud's column takes (its bands, its stem and what it says):
+    // clouds whose columns do not cross never meet.
+    std::vector<std::pair<float, float>> across(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Work::Spot& spot = w.spots[i];
+        float x0 = spot.home.x - puffWidth * kPuffRim / 2,
+              x1 = spot.home.x + puffWidth * kPuffRim / 2;
+        for (const Rect& r : scaled[i]) {
+            x0 = std::min(x0, spot.home.x + r.minX());
+            x1 = std::max(x1, spot.home.x + r.maxX());
+        }
+        x0 = std::min(x0, spot.home.x + spot.saysClear.minX());
+        x1 = std::max(x1, spot.home.x + spot.saysClear.maxX());
+        across[i] = {x0, x1};
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Work::Spot& spot = w.spots[i];
+        spot.near.clear();
+        for (std::size_t j = 0; j < count; ++j) {
+            if (j != i && std::min(across[i].second, across[j].second) >
+                              std::max(across[i].first, across[j].first))
+                spot.near.push_back(j);
+        }
+        spot.hudNear.clear();
+        const float x0 = spot.home.x + spot.saysOfHud.minX();
+        const float x1 = spot.home.x + spot.saysOfHud.maxX();
+        for (const Rect& piece : w.searchHud) {
+            if (std::min(x1, piece.maxX()) > std::max(x0, piece.minX()))
+                spot.hudNear.push_back(piece);
+        }
+    }
     const float step = tall * kPulseLargest / kStepsPerCloud;
     for (Work::Spot& spot : w.spots) {
         placesFor(spot, step, w.tried);
-        spot.fewestPieces = int(w.searchHud.size());
+        spot.fewestPieces = int(spot.hudNear.size());
         for (const float lift : w.tried) {
             Score alone;
-            addHud(w, movedBy(spot.saysOfHud, spot.home + Point(0, lift)), 0, alone);
+            addHud(spot.hudNear, movedBy(spot.saysOfHud, spot.home + Point(0, lift)), 0, alone);
             spot.fewestPieces = std::min(spot.fewestPieces, alone.meets);
         }
     }
