@@ -1,7 +1,9 @@
 // The machines' clouds of a floor laid out for a frame drawn while the view moves, the worst
 // case (a still view lays them out once): 5 to 20 machines along the walls and in rows on a
 // 30 x 30 floor, in every state, on the retina phone's screen with the HUD above. Each
-// iteration moves the view by a point and lays the clouds out as a drawn frame does.
+// iteration moves the view by a point and lays the clouds out as a drawn frame does. And the
+// search for the clouds' places, which runs when the floor changes: each iteration finds the
+// places of 20 machines' clouds afresh.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,7 @@
 #include "game/store/LevelFactory.h"
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
+#include "support/MachineCloudTestPeer.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -40,6 +43,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct CloudFloor {
     test::TestWorld world;
     std::shared_ptr<GameScene> scene;
+    std::shared_ptr<GameLayer> view;
     std::shared_ptr<Level> level;
     std::size_t machines = 0;
 
@@ -53,7 +57,7 @@ struct CloudFloor {
         director.runWithScene(scene);
         director.step(0);
         TutorialManager::purge();
-        auto view = GameLayer::get();
+        view = GameLayer::get();
         if (!view || !(level = view->getLevel())) return;
         level->unlock();
         level->resizeThisLevelTo(Size(kSide, kSide));
@@ -91,22 +95,44 @@ void BM_MachineCloudsLaidOutForAMovingView(benchmark::State& state) {
         state.SkipWithError("no room for the machines");
         return;
     }
-    const std::uint64_t before = MachineCloud::layOuts();
+    const std::uint64_t before = MachineCloudTestPeer::layOuts();
     float way = 1;
     int steps = 0;
     for (auto _ : state) {
         // To and fro over a hundred points, so the clouds meet the HUD's top bar and leave it.
         if (++steps % 100 == 0) way = -way;
-        floor.level->setPosition(floor.level->getPosition() + Point(0, way));
+        floor.view->setPosition(floor.view->getPosition() + Point(0, way));
         Director::get().step(0);
         Director::get().layOutPending();
     }
-    state.counters["layOuts"] = static_cast<double>(MachineCloud::layOuts() - before);
+    state.counters["layOuts"] = static_cast<double>(MachineCloudTestPeer::layOuts() - before);
 }
 BENCHMARK(BM_MachineCloudsLaidOutForAMovingView)
     ->Arg(5)
     ->Arg(10)
     ->Arg(20)
     ->Unit(benchmark::kMicrosecond);
+
+void BM_MachineCloudPlacesFoundForTheFloor(benchmark::State& state) {
+    CloudFloor floor(static_cast<int>(state.range(0)));
+    if (floor.machines != static_cast<std::size_t>(state.range(0))) {
+        state.SkipWithError("no room for the machines");
+        return;
+    }
+    std::vector<MachineCloud*> clouds;
+    for (const auto& child : floor.level->getChildren()) {
+        auto* machine = dynamic_cast<Machine*>(child.get());
+        if (machine && machine->cloud() && machine->cloud()->getParent())
+            clouds.push_back(machine->cloud().get());
+    }
+    const MachineCloud::Room room = Level::cloudRoomNow();
+    for (auto _ : state) {
+        // A layout of its own each time: nothing found before.
+        MachineCloud::Layout layout;
+        MachineCloud::layOut(clouds, room, layout);
+    }
+    state.counters["clouds"] = static_cast<double>(clouds.size());
+}
+BENCHMARK(BM_MachineCloudPlacesFoundForTheFloor)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,12 +3,14 @@
 // - every cloud stands in its own machine's column: its middle straight over the machine's
 //   drawn top (within a point), never lower than the bottom of what the machine's picture
 //   draws, never more than two clouds above its home;
-// - no cloud stands below its home (the tip of the tail under its middle on its machine's top,
-//   a bar alone just on it) unless the HUD pushed it there (it is then drawn over the others);
-//   at home the tail's tip, found on the frame's pixels, is within 6 points of the top;
+// - no cloud's foot (the tip of the tail under its middle, a bar alone's lower edge) lies lower
+//   than the middle of its machine's drawn height (its standing picture's) unless a piece of the
+//   HUD over what it says pushed it there (it is then drawn over the others); at home the tail's
+//   tip, found on the frame's pixels, is within 6 points of the top;
 // - what a cloud says (its word, sign, coin and bar; an idle cloud's picture, its middle) lies
-//   under no piece of the HUD while its machine's body shows, where going down to the bottom
-//   of its machine's picture would clear it;
+//   under no piece of the top bar while its machine's body shows, where going down to the
+//   bottom of its machine's picture would clear it and the piece has come over it from its side
+//   at least as far as it must go down; with `whole`, under no piece of the HUD;
 // - a cloud whose foot does not reach its machine's top stands on a stem of puffs straight down
 //   to that top: each puff at least 6 points wide, showing on the frame, and reading at 3:1 or
 //   more against what lies behind it, and a finger on a puff touches its own machine;
@@ -41,6 +43,7 @@
 #include "game/store/Level.h"
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
+#include "support/MachineCloudTestPeer.h"
 
 namespace boutique::test::clouds {
 
@@ -94,19 +97,10 @@ inline void cloudParts(const MachineCloud& cloud, const std::shared_ptr<Node>& n
 }
 
 // The share of `part` of `cloud` that shows on the frame, what the cloud itself draws over
-// it left aside (a broken machine's sign lies on its cloud by design): only other clouds,
-// their stems and bars, and the HUD count as hiding it; a cloud the HUD pushed down does not.
-inline double shownOfItsCloud(MachineCloud& cloud, const std::shared_ptr<Node>& part,
-                              const std::vector<std::shared_ptr<Machine>>& machines) {
+// it left aside (a broken machine's sign lies on its cloud by design): other clouds, their stems
+// and bars, and the HUD count as hiding it, a cloud the HUD pushed down over the others too.
+inline double shownOfItsCloud(MachineCloud& cloud, const std::shared_ptr<Node>& part) {
     std::vector<Node*> hidden;
-    // A cloud the HUD pushed down is drawn over those it meets.
-    for (const auto& m : machines) {
-        const auto& other = m->cloud();
-        if (other && other.get() != &cloud && other->isVisible() && other->isDrawnLastOver()) {
-            other->setVisible(false);
-            hidden.push_back(other.get());
-        }
-    }
     auto related = [&](const Node* node) {
         for (const Node* n = part.get(); n; n = n->getParent()) {
             if (n == node) return true;
@@ -279,7 +273,7 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
         }
         // A machine off the screen has its column checked, and no more: what its cloud shows
         // is not on the frame.
-        const Point top = cloud->machineTop();
+        const Point top = MachineCloudTestPeer::machineTop(*cloud);
         const bool shown =
             top.x >= 0 && top.y >= 0 && top.x <= screen.width && top.y <= screen.height;
         if (!shown && whole)
@@ -320,9 +314,33 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
         if (middle.y > home + 2 * tall + 0.5f)
             why << "  machine " << i << "'s cloud stands " << (middle.y - home) / tall
                 << " clouds above its home\n";
-        if (middle.y < home - 1 && !cloud->isDrawnLastOver())
-            why << "  machine " << i << "'s cloud stands " << home - middle.y
-                << " pt below its home, not pushed by the HUD\n";
+        // Down its column no lower than its foot at the middle of its machine's drawn height,
+        // unless a piece of the HUD over what it says pushed it.
+        const float midway = (top.y + MachineCloudTestPeer::machineBottom(*cloud)) / 2;
+        const float footNow = picture ? kHomeLift * tall : barBox.size.height / 2;
+        if (middle.y - footNow < midway - 1) {
+            const std::vector<Rect> says = saidBoxes(*cloud);
+            // Pushed under the screen's top, or under a piece over it.
+            const bool underTheTop = std::any_of(says.begin(), says.end(), [&](const Rect& said) {
+                return said.maxY() >= screen.height - 0.25f * tall;
+            });
+            const bool pushed =
+                cloud->isDrawnLastOver() &&
+                (underTheTop || std::any_of(hud.begin(), hud.end(), [&](const Rect& piece) {
+                     return std::any_of(says.begin(), says.end(), [&](const Rect& said) {
+                         return piece.minX() < said.maxX() && piece.maxX() > said.minX() &&
+                                piece.minY() >= said.maxY() - 2;
+                     });
+                 }));
+            if (!pushed)
+                why << "  machine " << i << "'s cloud's foot stands "
+                    << midway - (middle.y - footNow)
+                    << " pt below the middle of its machine's height, not pushed by the HUD (drawn "
+                       "over "
+                    << cloud->isDrawnLastOver() << ", says up to "
+                    << (says.empty() ? 0.0f : says.front().maxY()) << ")\n";
+        }
+
         // At home its tail's tip on the top: the middle of the lowest row the cloud draws.
         if (picture && std::abs(middle.y - home) <= 1) {
             const Rect p = screenBox(*picture);
@@ -337,7 +355,9 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
                 }
             }
             const Point tip((tipLeft + tipRight) / 2, tipY);
-            if (tipRight < tipLeft || std::hypot(tip.x - top.x, tip.y - top.y) > kTipReach)
+            // The tail's tip bobs down and up with the cloud's pulse about its middle.
+            const float pulse = std::abs(p.size.height / tall - 1) * tall / 2;
+            if (tipRight < tipLeft || std::hypot(tip.x - top.x, tip.y - top.y) > kTipReach + pulse)
                 why << "  machine " << i << "'s cloud at home has its tail's tip at (" << tip.x
                     << ", " << tip.y << "), its machine's top at (" << top.x << ", " << top.y
                     << ")\n";
@@ -359,12 +379,20 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
             for (const Rect& said : saidBoxes(*cloud)) {
                 for (const Rect& piece : hud) {
                     if (!said.intersectsRect(piece)) continue;
+                    // A piece below the top bar covers what a cloud says for half the way the
+                    // view takes the cloud through it (it moves the cloud point for point); at
+                    // the opening view none does.
+                    if (!whole && piece.maxY() < screen.height - 8) continue;
                     Rect lowest = said;
                     lowest.origin.y -= room;
                     const bool couldClear =
                         std::none_of(hud.begin(), hud.end(),
                                      [&](const Rect& r) { return r.intersectsRect(lowest); });
-                    if (couldClear)
+                    // A piece that came in from a side pushes a point for each point it came in.
+                    const float in =
+                        std::min(piece.maxX() - said.minX(), said.maxX() - piece.minX());
+                    const bool cameOver = in >= said.maxY() - piece.minY();
+                    if (couldClear && cameOver)
                         why << "  machine " << i << "'s cloud says something (x " << said.minX()
                             << " to " << said.maxX() << ", y " << said.minY() << " to "
                             << said.maxY() << ") under the HUD (x " << piece.minX() << " to "
@@ -382,7 +410,7 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
             if (!whole) break;
             const Node& drawn = *part;
             const Rect box = screenBox(drawn);
-            const double share = shownOfItsCloud(*cloud, part, machines);
+            const double share = shownOfItsCloud(*cloud, part);
             const bool own = part == picture;
             if (share < (own ? kPictureShows : kWhole))
                 why << "  machine " << i << "'s cloud shows " << share << " of a "
@@ -448,6 +476,9 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
             const bool underTheHud = std::any_of(
                 hud.begin(), hud.end(), [&](const Rect& piece) { return piece.intersectsRect(r); });
             if (underTheHud) continue;  // cut by the HUD as its machine is
+            const bool offTheFrame =
+                c.minX() < 0 || c.minY() < 0 || c.maxX() > screen.width || c.maxY() > screen.height;
+            if (offTheFrame) continue;  // beyond the screen's edge with its cloud
             if (LabelContrast::shownShare(*core) < kPuffShows)
                 why << "  a puff of machine " << i << "'s stem (y " << c.minY() << " to "
                     << c.maxY() << ") does not show on the frame\n";
@@ -461,6 +492,50 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
                 << " pt from its machine's top\n";
     }
     return why.str();
+}
+
+// How much of what the floor's clouds say lies under another cloud drawn over it (what it
+// draws, its stem too) or under a piece of the HUD, in square points on the screen; `atHome`:
+// with every cloud moved back home (and no stem).
+inline float coveredWords(const Level& level, const std::vector<std::shared_ptr<Machine>>& machines,
+                          bool atHome) {
+    const auto& children = level.getChildren();
+    struct Drawn {
+        std::size_t rank;
+        std::vector<Rect> says, covers;
+    };
+    std::vector<Drawn> drawn;
+    for (const auto& m : machines) {
+        const auto& cloud = m->cloud();
+        if (!cloud) continue;
+        const Point back = atHome ? Point() - MachineCloudTestPeer::offHome(*cloud) : Point();
+        Drawn d;
+        d.rank = std::size_t(std::find(children.begin(), children.end(), m) - children.begin()) +
+                 (!atHome && cloud->isDrawnLastOver() ? children.size() : 0);
+        for (Rect r : saidBoxes(*cloud)) d.says.emplace_back(r.origin + back, r.size);
+        const Rect box = cloud->drawnBox();
+        d.covers.emplace_back(box.origin + back, box.size);
+        if (!atHome)
+            for (const auto& puff : cloud->stem()) d.covers.push_back(screenBox(*puff));
+        drawn.push_back(std::move(d));
+    }
+    const std::vector<Rect> hud = GameServices::get().storeView().cloudRoom().hud;
+    auto overlap = [](const Rect& a, const Rect& b) {
+        const float w = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
+        const float h = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+        return w > 0 && h > 0 ? w * h : 0.0f;
+    };
+    float area = 0;
+    for (const Drawn& d : drawn) {
+        for (const Rect& said : d.says) {
+            for (const Drawn& e : drawn) {
+                if (e.rank <= d.rank) continue;
+                for (const Rect& r : e.covers) area += overlap(said, r);
+            }
+            for (const Rect& piece : hud) area += overlap(said, piece);
+        }
+    }
+    return area;
 }
 
 // The floor's clouds as a layout made afresh for the view as it is now would put them: the
@@ -479,7 +554,7 @@ inline std::string freshLayoutFaults(Level& level) {
         before.push_back(cloud->convertToWorldSpace(Point()));
         stems.push_back(cloud->stem().size());
     }
-    MachineCloud::Tiers fresh;
+    MachineCloud::Layout fresh;
     MachineCloud::layOut(clouds, Level::cloudRoomNow(), fresh);
     std::ostringstream why;
     for (std::size_t i = 0; i < clouds.size(); ++i) {

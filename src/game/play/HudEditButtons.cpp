@@ -157,4 +157,8 @@ void HudEditButtons::deleteMerch() {
     if (auto layer = GameLayer::existing()) layer->deleteSelectedMerch();
 }
 
+bool HudEditButtons::placesGoods(const Node& node) const {
+    return &node == deleteMerchBtn_.get() || &node == cancelAddingMerchBtn_.get();
+}
+
 }  // namespace boutique

@@ -12,6 +12,7 @@ namespace boutique {
 class HudLayer;
 class Menu;
 class MenuItem;
+class Node;
 
 class HudEditButtons {
 public:
@@ -29,6 +30,8 @@ public:
         std::shared_ptr<MenuItem> deleteMerch, cancel;
     };
     MerchButtons buildMerchButtons();
+    // Whether `node` is one of the buttons of placing goods (shown only then).
+    bool placesGoods(const Node& node) const;
 
     void showEditButtons();
     void showBuyButtons();

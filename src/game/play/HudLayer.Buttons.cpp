@@ -305,7 +305,6 @@ std::shared_ptr<MenuItem> HudLayer::questButton(int group) const {
 void HudLayer::updateQuestButtons(float) {
     if (TutorialManager::sharedTutorialManager().isInTutorial()) return;
     if (!questButtons_) return;
-    const Frame f;
     int i = 0;
     for (int group = 0; group < 4; ++group) {
         auto button = questButton(group);
@@ -318,14 +317,17 @@ void HudLayer::updateQuestButtons(float) {
             continue;
         }
         button->setVisible(true);
-        if (ScreenProfile::isPad()) {
-            button->setScale(0.8f);
-            button->setPosition(Point(f.win.width - 55, 600 - 100.0f * float(i)));
-        } else {
-            button->setPosition(Point(f.win.width - 31 * f.x, f.y * (245 - 50.0f * float(i))));
-        }
+        const auto [at, scale] = questButtonPlace(*button, i);
+        button->setScale(scale);
+        button->setPosition(at);
         ++i;
     }
+}
+
+std::pair<Point, float> HudLayer::questButtonPlace(const MenuItem& button, int slot) {
+    const Frame f;
+    if (ScreenProfile::isPad()) return {Point(f.win.width - 55, 600 - 100.0f * float(slot)), 0.8f};
+    return {Point(f.win.width - 31 * f.x, f.y * (245 - 50.0f * float(slot))), button.getScale()};
 }
 
 void HudLayer::buildNeighborButtons() {

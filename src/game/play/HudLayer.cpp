@@ -39,6 +39,7 @@ constexpr const char* kReachabilityChanged = "kNetworkReachabilityChangedNotific
 constexpr int kGameLayerTag = 100;
 // The largest a HUD piece that pulses or bounces grows to, as a part of its own size.
 constexpr float kLargestPulse = 1.1f;
+constexpr int kQuestButtonGroups = 4;
 
 }  // namespace
 
@@ -187,6 +188,88 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
     for (const Node* n = this; n; n = n->getParent()) {
         if (!n->isVisible()) return boxes;
     }
+    for (const Node* piece : cloudPieces(false)) gatherObstacles(*piece, false, boxes);
+    return boxes;
+}
+
+const std::vector<Rect>& HudLayer::cloudObstaclesAtMost() const {
+    // Found again only when the HUD's set of pieces changes (its buttons made, a visit's for
+    // the player's own) or the screen does; not when a screen over the floor takes the
+    // buttons away for a while.
+    AtMostKey key{Director::get().getWinSize(), {}};
+    const std::vector<const Node*> pieces = cloudPieces(true);
+    for (const Node* piece : pieces) key.pieces.emplace_back(piece, piece->getChildren().size());
+    if (atMost_ && atMostKey_ == key) return *atMost_;
+    atMostKey_ = key;
+    std::vector<Rect> boxes;
+    for (const Node* piece : pieces) {
+        if (piece != questButtons_.get()) {
+            gatherObstacles(*piece, true, boxes);
+            continue;
+        }
+        // Every quest button, each in its place in the column when all four show, with both
+        // its marks.
+        const AffineTransform menu = piece->nodeToWorldTransform();
+        for (int group = 0; group < kQuestButtonGroups; ++group) {
+            const auto button = questButton(group);
+            if (!button) continue;
+            const auto [at, scale] = questButtonPlace(*button, group);
+            const AffineTransform item = AffineTransform()
+                                             .translated(at.x, at.y)
+                                             .scaled(scale, scale)
+                                             .translated(-button->getAnchorPointInPoints().x,
+                                                         -button->getAnchorPointInPoints().y)
+                                             .concat(menu);
+            boxes.push_back(
+                markRoom(item, button->getContentSize(),
+                         {HudMarks::kNewQuestMarkTag, HudMarks::kQuestCompletedMarkTag}));
+        }
+    }
+    for (const auto& [button, tag] : {std::pair{socialBtn_.get(), HudMarks::kSocialMarkTag},
+                                      std::pair{prizeModeBtn_.get(), HudMarks::kPrizeMarkTag}}) {
+        if (!button || !button->getParent() ||
+            std::find(pieces.begin(), pieces.end(), button->getParent()) == pieces.end())
+            continue;
+        boxes.push_back(markRoom(button->nodeToWorldTransform(), button->getContentSize(), {tag}));
+    }
+    atMost_ = std::move(boxes);
+    return *atMost_;
+}
+
+std::vector<const Node*> HudLayer::cloudPieces(bool atMost) const {
+    // Only the HUD's own pieces: a tooltip, a pop-up, a guide arrow or the flying coins pass
+    // over the floor and move no cloud. `atMost`: the player's own buttons once made, shown now
+    // or not, but for a visit's.
+    std::vector<const Node*> pieces = framePieces();
+    std::erase(pieces, tutorialImage_.get());
+    const bool visit = neighborButtons_ && neighborButtons_->getParent() == this;
+    if (atMost && !visit) {
+        for (const Node* own : {buttons_.get(), questButtons_.get()}) {
+            if (own && std::find(pieces.begin(), pieces.end(), own) == pieces.end())
+                pieces.push_back(own);
+        }
+    }
+    return pieces;
+}
+
+Rect HudLayer::markRoom(const AffineTransform& button, Size size, std::initializer_list<int> tags) {
+    // The button at its largest pulse, and each mark in the room it pulses or bobs in.
+    const Rect under = button.apply(Rect(Point(), size));
+    Rect room = Rect(under.minX() - (kLargestPulse - 1) / 2 * under.size.width,
+                     under.minY() - (kLargestPulse - 1) / 2 * under.size.height,
+                     under.size.width * kLargestPulse, under.size.height * kLargestPulse);
+    for (const int tag : tags) {
+        const Rect mark = button.apply(HudMarks::largestMarkOn(tag));
+        if (mark.size.width <= 0 || mark.size.height <= 0) continue;
+        const float left = std::min(room.minX(), mark.minX());
+        const float bottom = std::min(room.minY(), mark.minY());
+        room = Rect(left, bottom, std::max(room.maxX(), mark.maxX()) - left,
+                    std::max(room.maxY(), mark.maxY()) - bottom);
+    }
+    return room;
+}
+
+void HudLayer::gatherObstacles(const Node& top, bool atMost, std::vector<Rect>& boxes) const {
     auto onScreen = [](const Node& node) {
         return node.nodeToWorldTransform().apply(Rect(Point(), node.getContentSize()));
     };
@@ -194,7 +277,8 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
     // stopwatch. A piece that pulses or bounces of itself (a quest's badge, a button asking to
     // be tapped) counts at its largest, so that the clouds stay still with it while the view
     // is: as large as a pulse grows it about its anchor. A mark on a button counts as the room
-    // it bobs in, twice its width left of the button's edge.
+    // it pulses or bobs in. `atMost`: every piece whether it
+    // shows now or not, but the buttons of placing goods.
     // The growth of a pulse about its piece's anchor, for it and all it holds.
     struct Growth {
         Point at;
@@ -207,10 +291,8 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
     auto walk = [&](const Node& node, Growth grow, auto& self) -> void {
         // A label's size changes with what it says (a countdown ticking): the piece it lies on
         // stands for it.
-        if (!node.isVisible() || node.getOpacity() == 0 ||
-            dynamic_cast<const BitmapFontLabel*>(&node))
-            return;
-        const Growth parents = grow;
+        if (dynamic_cast<const BitmapFontLabel*>(&node)) return;
+        if (atMost ? edit_.placesGoods(node) : !node.isVisible() || node.getOpacity() == 0) return;
         // Every piece at the size a pulse grows it to, whether it pulses now or not: a badge
         // that starts or stops pulsing moves no cloud. One that changes its size of itself
         // counts as that size whatever it is now.
@@ -225,22 +307,20 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
             if (button && &node != button->getNormalImage().get() &&
                 &node != button->getSelectedImage().get() &&
                 &node != button->getDisabledImage().get()) {
-                const Rect under = parents.apply(onScreen(*button));
-                const float left = under.minX() - 2 * box.size.width;
-                const float bottom = std::min(box.minY(), under.minY());
-                box = Rect(left, bottom, under.maxX() - left,
-                           std::max(box.maxY(), under.maxY()) - bottom);
+                // A mark: the room it takes at its largest, with its button; anything else
+                // on a button, where it is.
+                const Rect room = markRoom(button->nodeToWorldTransform(), button->getContentSize(),
+                                           {node.getTag()});
+                const float left = std::min(room.minX(), box.minX());
+                const float bottom = std::min(room.minY(), box.minY());
+                box = Rect(left, bottom, std::max(room.maxX(), box.maxX()) - left,
+                           std::max(room.maxY(), box.maxY()) - bottom);
             }
             if (box.size.width > 0 && box.size.height > 0) boxes.push_back(box);
         }
         for (const auto& child : node.getChildren()) self(*child, grow, self);
     };
-    // Only the HUD's own pieces: a tooltip, a pop-up, a guide arrow or the flying coins pass
-    // over the floor and move no cloud.
-    for (const Node* piece : framePieces()) {
-        if (piece != tutorialImage_.get()) walk(*piece, Growth{}, walk);
-    }
-    return boxes;
+    walk(top, Growth{}, walk);
 }
 
 }  // namespace boutique

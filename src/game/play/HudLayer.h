@@ -8,9 +8,11 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Layer.h"
@@ -88,6 +90,10 @@ public:
     // Its bars and buttons shown over the floor, in screen points: the floor's clouds keep
     // what they say off them.
     std::vector<Rect> cloudObstacles() const;
+    // Every piece that can show over the floor, at its largest, whether it shows now or not:
+    // the challenge's stopwatch, the quest buttons as many as there are groups and their marks,
+    // the side buttons. The same until the HUD's set of pieces or the screen changes.
+    const std::vector<Rect>& cloudObstaclesAtMost() const;
 
     // A second HUD while one exists is a fatal assertion ("There can only be one Hud").
     HudLayer();
@@ -273,6 +279,19 @@ private:
     // Frame and buttons.
     std::shared_ptr<Menu> buttons_;
     std::shared_ptr<Menu> questButtons_;
+    // The HUD's pieces the clouds keep clear of, and what they gather.
+    std::vector<const Node*> cloudPieces(bool atMost) const;
+    void gatherObstacles(const Node& top, bool atMost, std::vector<Rect>& boxes) const;
+    static Rect markRoom(const AffineTransform& button, Size size, std::initializer_list<int> tags);
+    struct AtMostKey {
+        Size screen;
+        std::vector<std::pair<const Node*, std::size_t>> pieces;
+        bool operator==(const AtMostKey&) const = default;
+    };
+    mutable AtMostKey atMostKey_;
+    mutable std::optional<std::vector<Rect>> atMost_;
+    // Where quest button `button` stands and at what scale in the `slot`th place of the column.
+    static std::pair<Point, float> questButtonPlace(const MenuItem& button, int slot);
     std::shared_ptr<Menu> neighborButtons_;
     std::shared_ptr<Menu> currencyMenu_;
     std::shared_ptr<MenuItem> mainBtn_, functionalBtn_, specialOfferBtn_, inAppOfferBtn_,

@@ -18,6 +18,8 @@ namespace boutique {
 namespace {
 
 constexpr int kQuestGroups = 4;
+// A pulsing mark grows to this part of its size.
+constexpr float kPulseLargest = 1.1f;
 
 std::shared_ptr<ActionInterval> pulse() {
     return RepeatForever::create(Sequence::create({
@@ -46,22 +48,85 @@ bool allObjectivesDone(const GameState& state, int group, const QuestObject& que
 
 }  // namespace
 
-void HudMarks::showMark(Node* button, int tag, const std::string& normal, const std::string& pad,
-                        Point anchor, Point position, int z, bool withPulse) {
+HudMarks::Mark HudMarks::markFor(int tag) {
+    const float d = ScreenProfile::getDoubleOnIpadScaleFactor();
+    const float k = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
+    switch (tag) {
+        case kQuestCompletedMarkTag:
+            // The tick bobs sideways.
+            return {tag,
+                    "quest_completed.png",
+                    "quest_completed-hd.png",
+                    Point(1, 0.5f),
+                    Point(-10 * d, 25 * d),
+                    0,
+                    false};
+        case kSocialMarkTag:
+            return {tag,
+                    "quest_button_upitnik.png",
+                    "quest_button_upitnik-hd.png",
+                    Point(0.5f, 0.5f),
+                    Point(40 * k, 23 * k),
+                    0,
+                    true};
+        // The prize's mark stands on the countdown's upper right rim, clear of its hours:
+        // lower, its disc met the "h".
+        case kPrizeMarkTag:
+            return {tag,
+                    "usklicnik_hot_offer.png",
+                    "usklicnik_hot_offer-hd.png",
+                    Point(0.5f, 0.5f),
+                    Point(48 * k, 53 * k),
+                    20,
+                    true};
+        default:
+            return {kNewQuestMarkTag,
+                    "quest_button_upitnik.png",
+                    "quest_button_upitnik-hd.png",
+                    Point(0.5f, 0.5f),
+                    Point(43 * k, 35 * k),
+                    0,
+                    true};
+    }
+}
+
+Rect HudMarks::largestMarkOn(int tag) {
+    if (tag != kQuestCompletedMarkTag && tag != kNewQuestMarkTag && tag != kSocialMarkTag &&
+        tag != kPrizeMarkTag)
+        return Rect();
+    const Mark mark = markFor(tag);
+    auto sprite =
+        Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(mark.normal, mark.pad));
+    if (!sprite) return Rect();
+    const Size size = sprite->getContentSize();
+    const Point corner(mark.position.x - mark.anchor.x * size.width,
+                       mark.position.y - mark.anchor.y * size.height);
+    if (!mark.pulse) {
+        // From where it stands to the button's left edge and back.
+        const float left = std::min(corner.x, corner.x - mark.position.x);
+        return Rect(left, corner.y, size.width + std::abs(mark.position.x), size.height);
+    }
+    // Pulsing about its anchor, a tenth larger each way.
+    const float w = size.width * kPulseLargest, h = size.height * kPulseLargest;
+    return Rect(mark.position.x - mark.anchor.x * w, mark.position.y - mark.anchor.y * h, w, h);
+}
+
+void HudMarks::showMark(Node* button, const Mark& mark) {
     if (!button) return;
-    if (button->getChildByTag(tag)) button->removeChildByTag(tag, true);
-    auto mark = Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(normal, pad));
-    if (!mark) return;
-    mark->setAnchorPoint(anchor);
-    mark->setPosition(position);
-    button->addChild(mark, z, tag);
-    if (withPulse) {
-        mark->runAction(pulse());
+    if (button->getChildByTag(mark.tag)) button->removeChildByTag(mark.tag, true);
+    auto sprite =
+        Sprite::createWithFile(ScreenProfile::chooseResourceHdImage(mark.normal, mark.pad));
+    if (!sprite) return;
+    sprite->setAnchorPoint(mark.anchor);
+    sprite->setPosition(mark.position);
+    button->addChild(sprite, mark.z, mark.tag);
+    if (mark.pulse) {
+        sprite->runAction(pulse());
     } else {
         // The tick bobs sideways.
-        mark->runAction(RepeatForever::create(Sequence::create({
-            MoveTo::create(0.5f, Point(0, position.y)),
-            MoveTo::create(0.5f, position),
+        sprite->runAction(RepeatForever::create(Sequence::create({
+            MoveTo::create(0.5f, Point(0, mark.position.y)),
+            MoveTo::create(0.5f, mark.position),
         })));
     }
 }
@@ -79,9 +144,7 @@ std::shared_ptr<MenuItem> HudMarks::questButton(int group) const {
 void HudMarks::showCompletionMarkingForQuestGroup(int group) {
     // A finished quest asks nothing more of the player: its question mark goes with the tick.
     hideExclamationMarkForQuestGroup(group);
-    const float d = ScreenProfile::getDoubleOnIpadScaleFactor();
-    showMark(questButton(group).get(), kQuestCompletedMarkTag, "quest_completed.png",
-             "quest_completed-hd.png", Point(1, 0.5f), Point(-10 * d, 25 * d), 0, false);
+    showMark(questButton(group).get(), markFor(kQuestCompletedMarkTag));
 }
 
 void HudMarks::hideCompletionMarkingForQuestGroup(int group) {
@@ -89,9 +152,7 @@ void HudMarks::hideCompletionMarkingForQuestGroup(int group) {
 }
 
 void HudMarks::showExclamationMarkForQuestGroup(int group) {
-    const float k = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
-    showMark(questButton(group).get(), kNewQuestMarkTag, "quest_button_upitnik.png",
-             "quest_button_upitnik-hd.png", Point(0.5f, 0.5f), Point(43 * k, 35 * k), 0, true);
+    showMark(questButton(group).get(), markFor(kNewQuestMarkTag));
 }
 
 void HudMarks::hideExclamationMarkForQuestGroup(int group) {
@@ -99,21 +160,15 @@ void HudMarks::hideExclamationMarkForQuestGroup(int group) {
 }
 
 void HudMarks::showExclamationMarkSocial() {
-    const float k = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
-    showMark(hud_.getSocialBtn().get(), kSocialMarkTag, "quest_button_upitnik.png",
-             "quest_button_upitnik-hd.png", Point(0.5f, 0.5f), Point(40 * k, 23 * k), 0, true);
+    showMark(hud_.getSocialBtn().get(), markFor(kSocialMarkTag));
 }
 
 void HudMarks::hideExclamationMarkSocial() {
     hideMark(hud_.getSocialBtn().get(), kSocialMarkTag);
 }
 
-// The mark stands on the countdown's upper right rim, clear of its hours: lower, its disc met
-// the "h".
 void HudMarks::showExclamationMarkPrize() {
-    const float k = ScreenProfile::getEnlargingScaleFactor() / ScreenProfile::getImageScaleFactor();
-    showMark(hud_.getPrizeModeBtn().get(), kPrizeMarkTag, "usklicnik_hot_offer.png",
-             "usklicnik_hot_offer-hd.png", Point(0.5f, 0.5f), Point(48 * k, 53 * k), 20, true);
+    showMark(hud_.getPrizeModeBtn().get(), markFor(kPrizeMarkTag));
 }
 
 void HudMarks::hideExclamationMarkPrize() {

@@ -34,6 +34,10 @@ public:
     void hideExclamationMarkSocial();
     void showExclamationMarkPrize();
     void hideExclamationMarkPrize();
+    // The room the mark of kind `tag` takes on its button at its largest (pulsing, or bobbing
+    // sideways), in the button's points, whether it shows or not.
+    static Rect largestMarkOn(int tag);
+
     // The new mark on each group whose active quest the player has not looked at yet and
     // has not finished.
     void checkForNotificationForNewQuest();
@@ -44,8 +48,19 @@ public:
 
 private:
     std::shared_ptr<MenuItem> questButton(int group) const;
-    static void showMark(Node* button, int tag, const std::string& normal, const std::string& pad,
-                         Point anchor, Point position, int z, bool pulse);
+    // A mark of a kind: its picture, where it stands on its button, and whether it pulses or
+    // bobs sideways.
+    struct Mark {
+        int tag;
+        const char* normal;
+        const char* pad;
+        Point anchor;
+        Point position;
+        int z;
+        bool pulse;
+    };
+    static Mark markFor(int tag);
+    static void showMark(Node* button, const Mark& mark);
     static void hideMark(Node* button, int tag);
 
     HudLayer& hud_;

@@ -99,8 +99,20 @@ bool PlayStoreViewService::isNeighbor() {
 
 StoreViewService::CloudRoom PlayStoreViewService::cloudRoom() {
     CloudRoom room;
-    if (auto hud = HudLayer::existing()) room.hud = hud->cloudObstacles();
-    if (auto l = layer()) room.openingZoom = l->camera().openingZoom();
+    if (auto hud = HudLayer::existing()) {
+        room.hud = hud->cloudObstacles();
+        room.hudAtMost = hud->cloudObstaclesAtMost();
+    }
+    if (auto l = layer()) {
+        room.openingZoom = l->camera().openingZoom();
+        if (const auto& level = l->gameLevel(); level && level->getParent() == l.get()) {
+            AffineTransform opening =
+                level->nodeToParentTransform().concat(l->camera().openingTransform());
+            if (const Node* parent = l->getParent())
+                opening = opening.concat(parent->nodeToWorldTransform());
+            room.opening = opening;
+        }
+    }
     return room;
 }
 

@@ -25,6 +25,17 @@ float StoreCamera::openingZoom() const {
     return Camera::defaultView(Camera::screen(), cameraFloor()).zoom;
 }
 
+AffineTransform StoreCamera::openingTransform() const {
+    // As the view's node makes its transform, at the opening's position and zoom.
+    const Camera::Target opening = Camera::defaultView(Camera::screen(), cameraFloor());
+    const Point anchor = view_.getAnchorPointInPoints();
+    AffineTransform t;
+    if (!view_.getIsRelativeAnchorPoint()) t = t.translated(anchor.x, anchor.y);
+    t = t.translated(opening.position.x, opening.position.y);
+    t = t.scaled(opening.zoom, opening.zoom);
+    return t.translated(-anchor.x, -anchor.y);
+}
+
 void StoreCamera::setupCamera() {
     view_.setPosition(0, 0);
 }

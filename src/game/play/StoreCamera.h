@@ -22,6 +22,8 @@ public:
     float minScale() const;
     // The zoom the view opens the floor at (setInitialPosition).
     float openingZoom() const;
+    // The view's own transform (to its parent) at the view it opens the floor on.
+    AffineTransform openingTransform() const;
     float maxScale() const;
     void setupCamera();
     // The default view of the floor shown, at once; a floor change in progress is over.

@@ -424,8 +424,12 @@ bool Level::cloudLooksHold() const {
 MachineCloud::Room Level::cloudRoomNow() {
     StoreViewService& view = GameServices::get().storeView();
     StoreViewService::CloudRoom room = view.cloudRoom();
-    return {Rect(Point(), Director::get().getWinSize()), std::move(room.hud), view.zoom(),
-            room.openingZoom};
+    return {Rect(Point(), Director::get().getWinSize()),
+            std::move(room.hud),
+            std::move(room.hudAtMost),
+            view.zoom(),
+            room.openingZoom,
+            room.opening};
 }
 
 void Level::layOutMachineClouds() {
@@ -447,7 +451,7 @@ void Level::layOutMachineClouds() {
         cloudLooks_.push_back(look);
     }
     cloudMachinesKnown_ = true;
-    MachineCloud::layOut(clouds, cloudRoom_, cloudTiers_);
+    MachineCloud::layOut(clouds, cloudRoom_, cloudLayout_);
     // The tutorial's arrow points into its machine's cloud wherever the layout put it.
     for (Machine* machine : cloudMachines_) {
         if (arrow().pointsFor(*machine)) machine->pointFloorArrowAtCloud();

@@ -415,9 +415,9 @@ private:
     bool cloudMachinesKnown_ = false;
     std::vector<CloudLook> cloudLooks_;
     MachineCloud::Room cloudRoom_;
-    MachineCloud::Tiers cloudTiers_;
-    bool cloudsDue_ = false;  // a step since the clouds were last looked at
-    float cloudZoom_ = -1;    // the view's zoom the objects' clouds were last sized for
+    MachineCloud::Layout cloudLayout_;  // the clouds' places found for the floor
+    bool cloudsDue_ = false;            // a step since the clouds were last looked at
+    float cloudZoom_ = -1;              // the view's zoom the objects' clouds were last sized for
     std::shared_ptr<Texture> mapTexture_;
     std::vector<Point> mapVertArray_;
     std::vector<Point> mapTexCoordArray_;

@@ -88,8 +88,9 @@ constexpr std::array<Band, 6> kCloudBands{{{0.0f, 0.17f, 0.19f, 0.9f},
 // height about its middle.
 constexpr float kSaysLeft = -0.46f;
 constexpr float kSaysWidth = 0.93f;
-constexpr float kSaysBottom = -0.23f;
-constexpr float kSaysHeight = 0.6f;
+// Down to the foot of a done cloud's tick, which is what it says as much as its word.
+constexpr float kSaysBottom = -0.27f;
+constexpr float kSaysHeight = 0.64f;
 // What a cloud says keeps this part of its width clear of the clouds before it: their bands
 // only nearly follow their outlines.
 constexpr float kSaysMargin = 0.04f;
@@ -357,36 +358,21 @@ bool MachineCloud::drawsAt(Point worldPoint) const {
 
 namespace {
 
-// A rectangle's edges, worked out here: the layout reads them many times a frame. The
-// rectangles here never have a negative size.
-inline float left(const Rect& r) {
-    return r.origin.x;
-}
-inline float right(const Rect& r) {
-    return r.origin.x + r.size.width;
-}
-inline float bottom(const Rect& r) {
-    return r.origin.y;
-}
-inline float top(const Rect& r) {
-    return r.origin.y + r.size.height;
-}
-
 float overlapArea(const Rect& a, const Rect& b) {
-    const float wide = std::min(right(a), right(b)) - std::max(left(a), left(b));
-    const float tall = std::min(top(a), top(b)) - std::max(bottom(a), bottom(b));
+    const float wide = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
+    const float tall = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
     return wide > 0 && tall > 0 ? wide * tall : 0.0f;
 }
 
 Rect boxAround(std::span<const Rect> boxes) {
     if (boxes.empty()) return Rect();
-    float x0 = left(boxes[0]), x1 = right(boxes[0]);
-    float y0 = bottom(boxes[0]), y1 = top(boxes[0]);
+    float x0 = boxes[0].minX(), x1 = boxes[0].maxX();
+    float y0 = boxes[0].minY(), y1 = boxes[0].maxY();
     for (const Rect& r : boxes) {
-        x0 = std::min(x0, left(r));
-        x1 = std::max(x1, right(r));
-        y0 = std::min(y0, bottom(r));
-        y1 = std::max(y1, top(r));
+        x0 = std::min(x0, r.minX());
+        x1 = std::max(x1, r.maxX());
+        y0 = std::min(y0, r.minY());
+        y1 = std::max(y1, r.maxY());
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
@@ -411,23 +397,16 @@ std::uint64_t layOutsSoFar = 0;
 constexpr float kHomeLift = 0.48f;
 // The highest a cloud stands: two clouds above its home.
 constexpr float kHighestInClouds = 2.0f;
-// The heights a cloud may take in its column, this many to a cloud's height.
-constexpr int kStepsPerCloud = 8;
-
-// The largest cloud's picture (every cloud's picture is as large), in the cloud's own points.
-Size cloudPictureSize() {
-    // The screen's own picture (the pads take the large one): read once for each.
-    static std::string read;
-    static Size size;
-    const std::string file = resourceImage("pop-up-cloud.png");
-    if (file != read || size.width <= 0) {
-        read = file;
-        size = Size();
-        if (auto picture = Sprite::createWithFile(file)) size = picture->getContentSize();
-        if (size.width <= 0) size = Size(100, 84);
-    }
-    return size;
-}
+// The places a cloud may take in its column, this many to a cloud's height up it, and this many
+// times more finely down it (a cloud goes down no further than it must).
+constexpr int kStepsPerCloud = 16;
+constexpr float kFinerDown = 4;
+// A point down its column counts for this many points up: a cloud lower than home hides
+// its machine.
+constexpr float kDownCost = 2.0f;
+// The search's rounds over the whole floor, each cloud moved to its best place given the
+// others: it stops sooner once a round moves none.
+constexpr int kSearchRounds = 8;
 
 // What a cloud takes of the screen and what it says there, in its own points about its middle
 // at its pulse's largest, and how far its foot (its tail's tip, a bar's lower edge) lies below
@@ -450,17 +429,6 @@ Shape shapeOfCloud(Size size) {
     }
     shape.says = Rect(kSaysLeft * w, kSaysBottom * h, kSaysWidth * w, kSaysHeight * h);
     shape.foot = kHomeLift * size.height;
-    return shape;
-}
-
-// The cloud's shape for its picture's size, made once for each size.
-const Shape& cloudShape(Size size) {
-    static Size made;
-    static Shape shape;
-    if (!(size == made) || shape.takes.empty()) {
-        made = size;
-        shape = shapeOfCloud(size);
-    }
     return shape;
 }
 
@@ -487,12 +455,6 @@ constexpr int kMostPuffs = 24;
 // A cloud whose foot stands no more than this above its machine's top (screen points) touches
 // it: no stem.
 constexpr float kTouches = 1.0f;
-
-// The height of a puff's picture for its width.
-float puffAspect() {
-    const Size size = cloudPictureSize();
-    return size.width > 0 ? size.height / size.width : 0.84f;
-}
 
 // The width of a stem's puff (its rim left out), on the screen, for a cloud `cloudWidth` wide.
 float stemPuffWidth(float cloudWidth) {
@@ -525,169 +487,261 @@ struct Stem {
     }
 };
 
-// A cloud's column on the screen at one scale: where it may stand and what it says there.
-struct Column {
-    Point top;     // the machine's drawn top
-    Point home;    // the cloud's middle at home
-    float foot;    // its foot below its middle
-    float lowest;  // the lowest its middle goes: the bottom of its machine's picture
-    float climb;   // how far above home it goes: two clouds
-    Rect says;     // what it says, about its middle
-
-    // For a cloud `tall` high on the screen (its picture's height at its scale).
-    Column(Point machineTop, float bottom, const Shape& shape, float scale, float tall)
-        : top(machineTop),
-          home(machineTop + Point(0, shape.foot * scale)),
-          foot(shape.foot * scale),
-          lowest(bottom),
-          climb(kHighestInClouds * tall),
-          says(scaledBy(shape.says, scale)) {}
-};
-
-// Each cloud's lift above its home, from the floor alone: the front machine's cloud first (the
-// last drawn), each at the lowest whole step up its column at which what it says meets nothing
-// placed before it (a cloud, a stem), else where it meets least. Those behind are drawn under
-// those in front, so what a cloud takes may lie over the clouds placed after it.
-std::vector<float> liftsFor(const std::vector<Column>& columns,
-                            const std::vector<std::vector<Rect>>& takes, float step,
-                            float puffWidth) {
-    const float aspect = puffAspect();
-    std::vector<float> lifts(columns.size(), 0.0f);
-    std::vector<Rect> placed;
-    for (std::size_t n = columns.size(); n-- > 0;) {
-        const Column& c = columns[n];
-        // A step of nothing (a floor not drawn yet) leaves every cloud home.
-        const int steps = step > 0 ? int(c.climb / step) : 0;
-        float best = 0, least = -1;
-        for (int k = 0; k <= steps; ++k) {
-            const float lift = std::round(float(k) * step * 8) / 8;
-            const Rect says = grownBy(movedBy(c.says, c.home + Point(0, lift)),
-                                      kClearance + kSaysMargin * c.says.size.width);
-            float meets = 0;
-            for (const Rect& other : placed) meets += overlapArea(says, other);
-            if (least < 0 || meets < least) {
-                least = meets;
-                best = lift;
-            }
-            if (meets <= 0) break;
-        }
-        lifts[n] = best;
-        for (const Rect& r : takes[n]) placed.push_back(movedBy(r, c.home + Point(0, best)));
-        if (const Stem stem(c.top, c.home.y + best - c.foot, puffWidth, aspect); stem.puffs > 0)
-            placed.push_back(stem.box());
+// How far the HUD pushes a cloud down its column: each piece over what it says (`says`, on the
+// screen where it stands unpushed) by as far as the piece has come in over it from the side it
+// is least far in from: from below, the least that takes what it says under the piece; from the
+// left or the right, a point for each point it has come in; from above (what it says coming
+// down onto the piece), as far as it has come in, which its way back down out of the piece
+// undoes point by point. So the cloud moves with every piece point for point and never jumps.
+// No further than `most`.
+float pushDown(const Rect& says, std::span<const Rect> pieces, float most) {
+    const Rect clear = grownBy(says, kClearance);
+    float down = 0;
+    for (const Rect& piece : pieces) {
+        if (overlapArea(clear, piece) <= 0) continue;
+        down = std::max(down, std::min({clear.maxY() - piece.minY(), piece.maxY() - clear.minY(),
+                                        piece.maxX() - clear.minX(), clear.maxX() - piece.minX()}));
     }
-    return lifts;
+    return std::clamp(down, 0.0f, std::max(0.0f, most));
 }
 
-// How far the HUD pushes a cloud down its column: what it says (`says`, on the screen where it
-// stands unpushed) goes under every piece of the screen's upper half, no further than `most`,
-// and stops on the pieces of its lower half. A piece of the upper half holds all of the screen
-// above it: a cloud is never kept between it and the top, to drop past it with a jump when the
-// view moves. Beside a piece its lower edge goes on a little, rising a point for each point
-// out, as far out as what the cloud says is tall: a cloud coming in under a side piece starts
-// down as the piece comes near.
-// The first `barPieces` pieces are the top bar's: `byTheBar` is set to how far they alone push
-// it.
-float pushDown(const Rect& says, const std::vector<Rect>& pieces, float middle, float most,
-               std::size_t barPieces, float& byTheBar) {
-    const float shoulder = says.size.height;
-    float need = 0, bar = 0, room = most;
-    for (std::size_t n = 0; n < pieces.size(); ++n) {
-        const Rect& piece = pieces[n];
-        const float out = std::max(left(piece) - right(says), left(says) - right(piece));
-        if (bottom(piece) + piece.size.height / 2 >= middle) {
-            if (out < shoulder) {
-                need = std::max(need, top(says) + kClearance - bottom(piece) - std::max(0.0f, out));
-                if (n < barPieces) bar = need;
-            }
-        } else if (out < 0) {
-            room = std::min(room, std::max(0.0f, bottom(says) - kClearance - top(piece)));
+// Pieces of the HUD side by side as tall as each other, each within this of the next (points),
+// push as one: what a cloud says under two of them is under them as it is under one.
+constexpr float kSideBySide = 2.0f;
+
+// Joins the pieces of the HUD that stand side by side as tall as each other into one.
+void joinSideBySide(std::vector<Rect>& pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            const Rect& a = pieces[i];
+            const Rect& b = pieces[j];
+            if (std::abs(a.minY() - b.minY()) > kClearance ||
+                std::abs(a.maxY() - b.maxY()) > kClearance ||
+                std::max(a.minX(), b.minX()) - std::min(a.maxX(), b.maxX()) > kSideBySide)
+                continue;
+            const std::array<Rect, 2> both{a, b};
+            pieces[i] = boxAround(both);
+            pieces.erase(pieces.begin() + std::ptrdiff_t(j));
+            j = i;
         }
     }
-    byTheBar = std::max(0.0f, std::min(bar, room));
-    return std::max(0.0f, std::min(need, room));
 }
 
-// A piece of the HUD within this of the screen's top lies along it: the top bar.
+// A piece of the HUD within this of the screen's top lies along it: the top bar, with nothing
+// of the screen above it. It counts as reaching on above the screen, which shows nothing.
 constexpr float kAlongTheTop = 8.0f;
 
-// A cloud on the screen before the HUD's push: its column, its place, what it says and takes
-// there, how far the HUD pushes it down (and the top bar alone), and how far it may go.
-struct Placing {
-    Column column;
-    Point at;
-    Rect says;
-    std::array<Rect, kCloudBands.size()> takes;
-    std::size_t bands = 0;
-    Rect body;  // the box around what it takes
-    float down = 0;
-    float byTheBar = 0;
-    float most = 0;
+// How good the clouds' places are (all of them, or one cloud's part), lexically: first how many
+// times a cloud or a piece of the HUD meets what a cloud says, then how much of it they cover,
+// then how far the clouds moved from home.
+struct Score {
+    int meets = 0;
+    float covered = 0;
+    float moved = 0;
+    void add(float area) {
+        if (area <= 0) return;
+        ++meets;
+        covered += area;
+    }
+    bool operator<(const Score& o) const {
+        if (meets != o.meets) return meets < o.meets;
+        if (std::abs(covered - o.covered) > 0.01f) return covered < o.covered;
+        return moved < o.moved - 0.001f;
+    }
 };
 
-// How far `upper`, standing over `lower`, comes down before what it says meets what `lower`
-// takes, a point further for each point they stand apart sideways.
-float roomBetween(const Placing& upper, const Placing& lower) {
-    const Rect says = grownBy(upper.says, kClearance);
-    float room = std::numeric_limits<float>::max();
-    for (std::size_t n = 0; n < lower.bands; ++n) {
-        const Rect& r = lower.takes[n];
-        const float out = std::max(left(r) - right(says), left(says) - right(r));
-        room = std::min(room, std::max(0.0f, bottom(says) - top(r)) + std::max(0.0f, out));
-    }
-    return room;
+}  // namespace
+
+// What a layout reads of the floor and keeps from frame to frame.
+struct MachineCloud::Layout::Work {
+    // The cloud's picture (the pads take the large one) and its shape, read once for each.
+    std::string pictureFile;
+    Size picture;
+    Shape shape;
+
+    // Read at each layout, cloud by cloud: its machine's drawn top and the bottom of its picture
+    // on the screen now, its way from its parent to the screen, its bar alone's size (a cloud:
+    // none); a cloud's scale on the screen now.
+    std::vector<Point> tops;
+    std::vector<float> bottoms;
+    std::vector<AffineTransform> ups;
+    float scale = 0;
+
+    // The floor the places are found for: each machine's drawn top and the bottom of its picture
+    // on the floor, each bar alone's size, the way from the floor to the screen at the opening
+    // view, a cloud's scale on the screen there, the HUD there and the screen.
+    struct Floor {
+        std::vector<Point> tops;
+        std::vector<float> bottoms;
+        std::vector<Size> bars;
+        AffineTransform toScreen;
+        float scale = 0;
+        std::vector<Rect> hud;
+        Rect screen;
+        bool operator==(const Floor&) const = default;
+    };
+    Floor floor, found;
+    // The places found: each cloud's lift above its home on the screen at the opening view
+    // (below it: negative), and half its machine's drawn height there.
+    std::vector<float> lifts;
+    std::vector<float> halves;
+
+    // The search's own lists.
+    struct Spot {
+        Point home;
+        float low = 0, climb = 0, foot = 0;
+        float stemFoot = 0;    // its foot at its pulse's largest, where its stem ends
+        int fewestPieces = 0;  // the fewest pieces of the HUD its words meet in its column
+        Rect says, saysClear, saysOfHud;  // about its middle
+        std::span<const Rect> takes;      // about its middle
+        // The clouds (in the order drawn) and the pieces of the HUD its column crosses: it meets
+        // no other, whatever the heights.
+        std::vector<std::size_t> near;
+        std::vector<Rect> hudNear;
+    };
+    std::vector<Spot> spots;
+    std::vector<Shape> barShapes;
+    std::vector<std::vector<Rect>> covers;  // what each cloud covers where it stands now
+    std::vector<float> tried;
+    std::vector<Rect> searchHud;
+    // The layout's own lists.
+    std::vector<Rect> pieces;
+};
+
+MachineCloud::Layout::Layout() : work_(std::make_unique<Work>()) {}
+MachineCloud::Layout::~Layout() = default;
+MachineCloud::Layout::Layout(Layout&&) noexcept = default;
+MachineCloud::Layout& MachineCloud::Layout::operator=(Layout&&) noexcept = default;
+
+namespace {
+
+// The cloud's picture for the screen, its size and shape, read once for each picture.
+void readPicture(MachineCloud::Layout::Work& w) {
+    const std::string file = resourceImage("pop-up-cloud.png");
+    if (file == w.pictureFile && w.picture.width > 0) return;
+    w.pictureFile = file;
+    w.picture = Size();
+    if (auto picture = Sprite::createWithFile(file)) w.picture = picture->getContentSize();
+    if (w.picture.width <= 0) w.picture = Size(100, 84);
+    w.shape = shapeOfCloud(w.picture);
 }
 
-// Whether what `upper` takes meets what `lower` says, each where it is pushed to.
-bool covers(const Placing& upper, const Placing& lower) {
-    const Rect says = movedBy(lower.says, Point(0, -lower.down));
-    if (overlapArea(movedBy(upper.body, Point(0, -upper.down)), says) <= 0) return false;
-    for (std::size_t n = 0; n < upper.bands; ++n)
-        if (overlapArea(movedBy(upper.takes[n], Point(0, -upper.down)), says) > 0) return true;
-    return false;
+// The height of a puff's picture for its width.
+float puffAspect(Size picture) {
+    return picture.width > 0 ? picture.height / picture.width : 0.84f;
 }
 
-// A cloud the top bar pushes down pushes down in their columns the clouds it stands over, as
-// far as it comes down onto them, each at most to the bottom of its own machine's picture:
-// what it says keeps as clear of them as the floor left it. Sets which clouds are drawn over
-// the others (`over`): the pushed ones and those they come down onto, in their order among
-// themselves.
-void carryPushesDown(std::vector<Placing>& placings, std::vector<bool>& over) {
-    over.assign(placings.size(), false);
-    // Nothing pushed by the top bar: nothing to carry, and only the pushed ones go over.
-    if (std::none_of(placings.begin(), placings.end(),
-                     [](const Placing& p) { return p.byTheBar > 0; })) {
-        for (std::size_t i = 0; i < placings.size(); ++i) over[i] = placings[i].down > 0;
-        return;
+using Work = MachineCloud::Layout::Work;
+
+// Every rectangle cloud `n` covers standing `lift` above its home: its bands and its stem.
+void coversAt(const Work& w, std::size_t n, float lift, float puffWidth, std::vector<Rect>& out) {
+    const Work::Spot& s = w.spots[n];
+    const Point at = s.home + Point(0, lift);
+    out.clear();
+    for (const Rect& r : s.takes) out.push_back(movedBy(r, at));
+    const Stem stem(Point(s.home.x, s.home.y - s.foot), at.y - s.stemFoot, puffWidth,
+                    puffAspect(w.picture));
+    if (stem.puffs > 0) out.push_back(stem.box());
+}
+
+// What the HUD does to a cloud whose words (at the HUD's clearance) lie at `ofHud`: it meets the
+// pieces beyond the fewest it meets anywhere in its column (`fewest`), and the pieces cover some
+// of its words. A cloud that meets the HUD wherever it stands in its column is pushed clear of it
+// while the view moves: those pieces weigh on no place, its own or another cloud's, and what
+// they cover counts for nothing.
+void addHud(std::span<const Rect> hud, const Rect& ofHud, int fewest, Score& score);
+
+// How much `says` is covered by `covers`.
+float coveredBy(const Rect& says, const std::vector<Rect>& covers) {
+    float area = 0;
+    for (const Rect& r : covers) area += overlapArea(says, r);
+    return area;
+}
+
+// The score cloud `n` brings to the floor standing `lift` above its home, the others where
+// `lifts` puts them; only the clouds from `from` up to `to` count.
+Score scoreAt(const Work& w, std::size_t n, float lift, float puffWidth, std::vector<Rect>& mine,
+              std::size_t from, std::size_t to) {
+    const Work::Spot& s = w.spots[n];
+    Score score;
+    score.moved = lift >= 0 ? lift : -kDownCost * lift;
+    const Point at = s.home + Point(0, lift);
+    const Rect clear = movedBy(s.saysClear, at);
+    // What it says, under the clouds drawn after it.
+    for (const std::size_t j : s.near) {
+        if (j > n && j >= from && j < to) score.add(coveredBy(clear, w.covers[j]));
     }
-    std::vector<std::size_t> order(placings.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return placings[a].at.y > placings[b].at.y;
-    });
-    std::vector<std::size_t> pushed;
-    for (const std::size_t j : order) {
-        Placing& lower = placings[j];
-        for (const std::size_t k : pushed) {
-            const Placing& upper = placings[k];
-            if (upper.at.y <= lower.at.y || upper.byTheBar <= lower.down) continue;
-            // The room is at least what lies between what it says and the box of what the
-            // other takes.
-            const Rect says = grownBy(upper.says, kClearance);
-            const float apart =
-                std::max(0.0f, bottom(says) - top(lower.body)) +
-                std::max({0.0f, left(lower.body) - right(says), left(says) - right(lower.body)});
-            if (upper.byTheBar - apart <= lower.down) continue;
-            lower.down = std::max(lower.down,
-                                  std::min(lower.most, upper.byTheBar - roomBetween(upper, lower)));
+    addHud(s.hudNear, movedBy(s.saysOfHud, at), s.fewestPieces, score);
+    // What the clouds drawn before it say, under it.
+    coversAt(w, n, lift, puffWidth, mine);
+    for (const std::size_t j : s.near) {
+        if (j < n && j >= from && j < to)
+            score.add(coveredBy(
+                movedBy(w.spots[j].saysClear, w.spots[j].home + Point(0, w.lifts[j])), mine));
+    }
+    return score;
+}
+
+// The places cloud `n` may take: home, up its column and down it by whole steps, the lowest.
+void placesFor(const Work::Spot& s, float step, std::vector<float>& out) {
+    out.assign(1, 0.0f);
+    if (step <= 0) return;
+    for (float k = 1; k * step <= s.climb; k += 1) out.push_back(std::round(k * step * 8) / 8);
+    const float down = step / kFinerDown;
+    for (float k = 1; - k * down > s.low; k += 1) out.push_back(std::round(-k * down * 8) / 8);
+    if (s.low < 0) out.push_back(s.low);
+}
+
+// The floor's score with the clouds where `lifts` puts them.
+Score floorScore(const Work& w) {
+    Score total;
+    for (std::size_t n = 0; n < w.spots.size(); ++n) {
+        const Work::Spot& s = w.spots[n];
+        const float lift = w.lifts[n];
+        total.moved += lift >= 0 ? lift : -kDownCost * lift;
+        const Rect clear = movedBy(s.saysClear, s.home + Point(0, lift));
+        for (const std::size_t j : s.near) {
+            if (j > n) total.add(coveredBy(clear, w.covers[j]));
         }
-        bool met = lower.down > 0;
-        for (std::size_t n = 0; n < pushed.size() && !met; ++n)
-            met = covers(placings[pushed[n]], lower);
-        if (met) {
-            over[j] = true;
-            pushed.push_back(j);
+        addHud(s.hudNear, movedBy(s.saysOfHud, s.home + Point(0, lift)), s.fewestPieces, total);
+    }
+    return total;
+}
+
+void addHud(std::span<const Rect> hud, const Rect& ofHud, int fewest, Score& score) {
+    int meets = 0;
+    float covered = 0;
+    for (const Rect& piece : hud) {
+        const float area = overlapArea(ofHud, piece);
+        if (area <= 0) continue;
+        ++meets;
+        covered += area;
+    }
+    score.meets += std::max(0, meets - fewest);
+    if (fewest == 0) score.covered += covered;
+}
+
+// Each cloud moved to its best place given the others, front to back, round after round, until
+// a round moves none.
+void improve(Work& w, float step, float puffWidth, std::vector<Rect>& mine) {
+    for (int round = 0; round < kSearchRounds; ++round) {
+        bool moved = false;
+        for (std::size_t n = w.spots.size(); n-- > 0;) {
+            placesFor(w.spots[n], step, w.tried);
+            float best = w.lifts[n];
+            const std::size_t all = w.spots.size();
+            Score least = scoreAt(w, n, best, puffWidth, mine, 0, all);
+            for (const float lift : w.tried) {
+                if (lift == best) continue;
+                const Score score = scoreAt(w, n, lift, puffWidth, mine, 0, all);
+                if (score < least) least = score, best = lift;
+            }
+            if (best == w.lifts[n]) continue;
+            w.lifts[n] = best;
+            coversAt(w, n, best, puffWidth, w.covers[n]);
+            moved = true;
         }
+        if (!moved) break;
     }
 }
 
@@ -697,168 +751,260 @@ std::uint64_t MachineCloud::layOuts() {
     return layOutsSoFar;
 }
 
-struct MachineCloud::Sighting {
-    std::vector<Point> tops;     // each machine's drawn top on the screen
-    std::vector<float> bottoms;  // the bottom of each machine's picture there
-    std::vector<Size> bars;      // each bar alone's size in its cloud's points (a cloud: none)
-    std::vector<AffineTransform> ups;  // from each cloud's parent to the screen
-    float scale = 0;                   // a cloud's scale on the screen
-    Tiers floor;                       // the floor alone, its lifts not found yet
-};
-
-MachineCloud::Sighting MachineCloud::sight(const std::vector<MachineCloud*>& clouds,
-                                           const Room& room) {
-    const float zoom = room.zoom, opening = room.openingZoom > 0 ? room.openingZoom : zoom;
-    const float apart = zoom > 0 && opening > 0 ? opening / zoom : 1.0f;
-    Sighting seen;
-    seen.tops.reserve(clouds.size());
-    seen.bottoms.reserve(clouds.size());
-    seen.bars.reserve(clouds.size());
-    seen.ups.reserve(clouds.size());
-    seen.floor.anchors.reserve(clouds.size());
-    seen.floor.tall.reserve(clouds.size());
-    seen.floor.bars.reserve(clouds.size());
-    float floorToScreen = 0;
-    Point first;
+void MachineCloud::sight(const std::vector<MachineCloud*>& clouds, const Room& room, Work& w) {
+    w.tops.clear();
+    w.bottoms.clear();
+    w.ups.clear();
+    Work::Floor& floor = w.floor;
+    floor.tops.clear();
+    floor.bottoms.clear();
+    floor.bars.clear();
+    floor.hud = room.hudAtMost;
+    floor.screen = room.screen;
     // The floor's own way to the screen, found once for each floor (the machines of a layout
     // stand on one).
     const Node* lastFloor = nullptr;
     AffineTransform floorShown;
     for (MachineCloud* c : clouds) {
-        // At the zoom's size now, though the floor has not stepped since the zoom changed.
-        if (zoom > 0 && c->getScale() != scaleAtZoom(zoom)) c->followZoom(zoom);
         const Node* parent = c->getParent();
         const Point onPicture = c->anchorOnPicture();
         // Up from the picture to the floor the machine stands on.
         AffineTransform toFloor;
         const auto machine = c->machine_.lock();
-        const Node* floor = parent;
+        const Node* floorNode = parent;
         for (const Node* n = parent; n && machine && n != machine->getParent();
              n = n->getParent()) {
             toFloor = toFloor.concat(n->nodeToParentTransform());
-            floor = n->getParent();
+            floorNode = n->getParent();
         }
-        if (floor && floor != lastFloor) {
-            lastFloor = floor;
-            floorShown = floor->nodeToWorldTransform();
+        if (floorNode && floorNode != lastFloor) {
+            lastFloor = floorNode;
+            floorShown = floorNode->nodeToWorldTransform();
         }
-        const AffineTransform up = floor ? toFloor.concat(floorShown) : AffineTransform();
-        seen.ups.push_back(up);
+        const AffineTransform up = floorNode ? toFloor.concat(floorShown) : AffineTransform();
+        w.ups.push_back(up);
         const Point floorTop = toFloor.apply(onPicture);
         const float floorBottom = toFloor.apply(Point(onPicture.x, c->pictureBottom_)).y;
-        if (seen.tops.empty()) {
-            seen.scale = std::hypot(up.a, up.b) * c->getScale();
-            seen.floor.scale =
-                std::round(std::hypot(up.a, up.b) * apart *
-                           (opening > 0 ? scaleAtZoom(opening) : c->getScale()) * 4096) /
-                4096;
-            floorToScreen = floor ? std::hypot(floorShown.a, floorShown.b) * apart : apart;
-            first = floorTop;
+        if (w.tops.empty()) {
+            w.scale = std::hypot(up.a, up.b) * c->getScale();
+            // The floor at the view it opens on (none given: the view now).
+            floor.toScreen = room.opening ? *room.opening : floorShown;
+            const AffineTransform opened = toFloor.concat(floor.toScreen);
+            floor.scale = room.opening && room.openingZoom > 0
+                              ? std::hypot(opened.a, opened.b) * scaleAtZoom(room.openingZoom)
+                              : w.scale;
         }
-        seen.tops.push_back(up.apply(onPicture));
-        seen.bottoms.push_back(up.apply(Point(onPicture.x, c->pictureBottom_)).y);
-        // On the floor, at the opening zoom's screen points, to an eighth of a point: the tiers
-        // stay found while the floor does not change.
-        const Point d = (floorTop - first) * floorToScreen;
-        seen.floor.anchors.emplace_back(std::round(d.x * 8) / 8, std::round(d.y * 8) / 8);
-        seen.floor.tall.push_back(std::round((floorTop.y - floorBottom) * floorToScreen * 8) / 8);
-        seen.floor.bars.push_back(c->barOnly_);
-        seen.bars.push_back(c->barOnly_ ? c->barSize_ : Size());
+        w.tops.push_back(up.apply(onPicture));
+        w.bottoms.push_back(up.apply(Point(onPicture.x, c->pictureBottom_)).y);
+        floor.tops.push_back(floorTop);
+        floor.bottoms.push_back(floorBottom);
+        floor.bars.push_back(c->barOnly_ ? c->barSize_ : Size());
     }
-    return seen;
 }
 
-void MachineCloud::findTiers(const Sighting& seen, Tiers& tiers) {
-    const Tiers& floor = seen.floor;
-    if (floor.anchors == tiers.anchors && floor.tall == tiers.tall && floor.bars == tiers.bars &&
-        floor.scale == tiers.scale && tiers.lifts.size() == floor.anchors.size())
-        return;
-    tiers = floor;
+void MachineCloud::findPlaces(Work& w) {
+    const Work::Floor& floor = w.floor;
+    if (floor == w.found && w.lifts.size() == floor.tops.size()) return;
+    w.found = floor;
+    const std::size_t count = floor.tops.size();
     const float scale = floor.scale;
-    const Size picture = cloudPictureSize();
-    const Shape& cloud = cloudShape(picture);
-    std::vector<Column> columns;
-    std::vector<std::vector<Rect>> takes;
-    for (std::size_t i = 0; i < floor.anchors.size(); ++i) {
-        const Shape shape = shapeOf(seen.bars[i], cloud);
-        columns.emplace_back(floor.anchors[i], floor.anchors[i].y - floor.tall[i], shape, scale,
-                             picture.height * scale);
-        takes.emplace_back();
-        for (const Rect& r : shape.takes) takes.back().push_back(scaledBy(r, scale));
+    const float tall = w.picture.height * scale;
+    const float puffWidth = stemPuffWidth(w.picture.width * scale);
+    // Each cloud's column at the opening view.
+    w.spots.clear();
+    w.barShapes.clear();
+    w.barShapes.reserve(count);
+    w.halves.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool bar = floor.bars[i].width > 0 && floor.bars[i].height > 0;
+        if (bar) w.barShapes.push_back(shapeOf(floor.bars[i], w.shape));
+        const Shape& its = bar ? w.barShapes.back() : w.shape;
+        Work::Spot s;
+        const Point top = floor.toScreen.apply(floor.tops[i]);
+        const float bottom = floor.toScreen.apply(Point(floor.tops[i].x, floor.bottoms[i])).y;
+        s.foot = its.foot * scale;
+        s.stemFoot = s.foot * (bar ? 1 : kPulseLargest);
+        s.home = top + Point(0, s.foot);
+        const float half = std::max(0.0f, (top.y - bottom) / 2);
+        w.halves.push_back(half);
+        s.low = -half;
+        s.climb = kHighestInClouds * tall;
+        s.says = scaledBy(its.says, scale);
+        s.saysClear = grownBy(s.says, kClearance + kSaysMargin * s.says.size.width);
+        s.saysOfHud = grownBy(s.says, kClearance);
+        w.spots.push_back(s);
     }
-    tiers.lifts = liftsFor(columns, takes, picture.height * kPulseLargest * scale / kStepsPerCloud,
-                           stemPuffWidth(picture.width * scale));
+    // The takes after the list stopped growing: each points into its shape.
+    std::size_t bars = 0;
+    std::vector<std::vector<Rect>> scaled(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool bar = floor.bars[i].width > 0 && floor.bars[i].height > 0;
+        const Shape& its = bar ? w.barShapes[bars++] : w.shape;
+        for (const Rect& r : its.takes) scaled[i].push_back(scaledBy(r, scale));
+    }
+    // What covers the words at the opening view: the HUD that can show there, and the space
+    // above the screen.
+    const Rect& screen = floor.screen;
+    w.searchHud.clear();
+    const float above = screen.maxY() + 2 * screen.size.height;
+    for (const Rect& piece : floor.hud) {
+        if (piece.maxY() >= screen.maxY() - kAlongTheTop)
+            w.searchHud.emplace_back(piece.origin, Size(piece.size.width, above - piece.minY()));
+        else
+            w.searchHud.push_back(piece);
+    }
+    joinSideBySide(w.searchHud);
+    if (screen.size.height > 0)
+        w.searchHud.emplace_back(screen.minX() - screen.size.width, screen.maxY(),
+                                 3 * screen.size.width, above - screen.maxY());
+    // Across the screen, what each cloud's column takes (its bands, its stem and what it says):
+    // clouds whose columns do not cross never meet.
+    std::vector<std::pair<float, float>> across(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Work::Spot& spot = w.spots[i];
+        float x0 = spot.home.x - puffWidth * kPuffRim / 2,
+              x1 = spot.home.x + puffWidth * kPuffRim / 2;
+        for (const Rect& r : scaled[i]) {
+            x0 = std::min(x0, spot.home.x + r.minX());
+            x1 = std::max(x1, spot.home.x + r.maxX());
+        }
+        x0 = std::min(x0, spot.home.x + spot.saysClear.minX());
+        x1 = std::max(x1, spot.home.x + spot.saysClear.maxX());
+        across[i] = {x0, x1};
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Work::Spot& spot = w.spots[i];
+        spot.near.clear();
+        for (std::size_t j = 0; j < count; ++j) {
+            if (j != i && std::min(across[i].second, across[j].second) >
+                              std::max(across[i].first, across[j].first))
+                spot.near.push_back(j);
+        }
+        spot.hudNear.clear();
+        const float x0 = spot.home.x + spot.saysOfHud.minX();
+        const float x1 = spot.home.x + spot.saysOfHud.maxX();
+        for (const Rect& piece : w.searchHud) {
+            if (std::min(x1, piece.maxX()) > std::max(x0, piece.minX()))
+                spot.hudNear.push_back(piece);
+        }
+    }
+    const float step = tall * kPulseLargest / kStepsPerCloud;
+    for (Work::Spot& spot : w.spots) {
+        placesFor(spot, step, w.tried);
+        spot.fewestPieces = int(spot.hudNear.size());
+        for (const float lift : w.tried) {
+            Score alone;
+            addHud(spot.hudNear, movedBy(spot.saysOfHud, spot.home + Point(0, lift)), 0, alone);
+            spot.fewestPieces = std::min(spot.fewestPieces, alone.meets);
+        }
+    }
+    w.covers.assign(count, {});
+    std::vector<Rect> mine;
+    // A first pass, then the search from it: every cloud at home; or each cloud in turn where it
+    // meets least of those placed before it, front to back or back to front.
+    enum class Pass { Home, FrontFirst, BackFirst };
+    auto start = [&](Pass pass) {
+        for (std::size_t i = 0; i < count; ++i) w.spots[i].takes = scaled[i];
+        w.lifts.assign(count, 0.0f);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t n = pass == Pass::BackFirst ? k : count - 1 - k;
+            if (pass != Pass::Home) {
+                const std::size_t from = pass == Pass::FrontFirst ? n + 1 : 0;
+                const std::size_t to = pass == Pass::FrontFirst ? count : n;
+                placesFor(w.spots[n], step, w.tried);
+                Score least;
+                bool any = false;
+                for (const float lift : w.tried) {
+                    const Score score = scoreAt(w, n, lift, puffWidth, mine, from, to);
+                    if (!any || score < least) least = score, w.lifts[n] = lift, any = true;
+                }
+            }
+            coversAt(w, n, w.lifts[n], puffWidth, w.covers[n]);
+        }
+        improve(w, step, puffWidth, mine);
+        return floorScore(w);
+    };
+    // The best of the three, the first on a tie.
+    Score best;
+    std::vector<float> lifts;
+    for (const Pass pass : {Pass::Home, Pass::FrontFirst, Pass::BackFirst}) {
+        const Score score = start(pass);
+        if (lifts.empty() || score < best) best = score, lifts = w.lifts;
+    }
+    w.lifts = lifts;
+    for (std::size_t i = 0; i < count; ++i) w.spots[i].takes = {};
 }
 
 void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& room,
-                          Tiers& tiers) {
+                          Layout& layout) {
     ++layOutsSoFar;
     if (clouds.empty()) return;
-    const Sighting seen = sight(clouds, room);
-    findTiers(seen, tiers);
-    // Every piece of the HUD, and the screen's top: what a cloud says is pushed down clear. The
-    // top bar's pieces (the screen's top with them) come first. Laid out at every frame the
-    // view moves: the lists keep their room from frame to frame.
-    static thread_local std::vector<Rect> pieces;
-    static thread_local std::vector<Placing> placings;
-    static thread_local std::vector<bool> over;
-    const Rect& screen = room.screen;
-    pieces.assign(1, Rect(screen.minX() - screen.size.width, screen.maxY(), 3 * screen.size.width,
-                          screen.size.height));
-    for (const Rect& piece : room.hud)
-        if (piece.maxY() >= screen.maxY() - kAlongTheTop) pieces.push_back(piece);
-    const std::size_t barPieces = pieces.size();
-    for (const Rect& piece : room.hud)
-        if (piece.maxY() < screen.maxY() - kAlongTheTop) pieces.push_back(piece);
-    const float middle = screen.minY() + screen.size.height / 2;
-    const Size picture = cloudPictureSize();
-    const Shape& shape = cloudShape(picture);
-    const float tall = picture.height * seen.scale;
-    placings.clear();
-    for (std::size_t i = 0; i < clouds.size(); ++i) {
-        const bool bar = seen.bars[i].width > 0 && seen.bars[i].height > 0;
-        const Shape own = bar ? shapeOf(seen.bars[i], shape) : Shape();
-        const Shape& its = bar ? own : shape;
-        Placing& p = placings.emplace_back(Placing{
-            Column(seen.tops[i], seen.bottoms[i], its, seen.scale, tall), {}, {}, {}, 0, {}});
-        // Each tier as many of its own heights up at the zoom shown.
-        const float lift =
-            std::clamp(tiers.scale > 0 ? tiers.lifts[i] * seen.scale / tiers.scale : 0.0f, 0.0f,
-                       p.column.climb);
-        p.at = p.column.home + Point(0, lift);
-        p.says = movedBy(p.column.says, p.at);
-        for (const Rect& r : its.takes) {
-            if (p.bands == p.takes.size()) break;
-            p.takes[p.bands++] = movedBy(scaledBy(r, seen.scale), p.at);
-        }
-        p.body = boxAround({p.takes.begin(), p.takes.begin() + std::ptrdiff_t(p.bands)});
-        p.most = std::max(0.0f, p.at.y - p.column.lowest);
-        p.down = pushDown(p.says, pieces, middle, p.most, barPieces, p.byTheBar);
+    Work& w = *layout.work_;
+    readPicture(w);
+    // At the zoom's size now, though the floor has not stepped since the zoom changed.
+    for (MachineCloud* c : clouds) {
+        if (room.zoom > 0 && c->getScale() != scaleAtZoom(room.zoom)) c->followZoom(room.zoom);
     }
-    carryPushesDown(placings, over);
+    sight(clouds, room, w);
+    findPlaces(w);
+    const float scale = w.scale;
+    const float tall = w.picture.height * scale;
     const float pixels = Director::get().getContentScaleFactor();
-    const float puffWidth = stemPuffWidth(picture.width * seen.scale);
-    const float aspect = puffAspect();
+    const float puffWidth = stemPuffWidth(w.picture.width * scale);
+    const float aspect = puffAspect(w.picture);
+    // The pieces of the HUD shown now, those along the screen's top reaching on above it, and
+    // the room above the screen.
+    const Rect& screen = room.screen;
+    const float above = screen.maxY() + 2 * screen.size.height;
+    w.pieces.clear();
+    for (const Rect& piece : room.hud) {
+        if (piece.maxY() >= screen.maxY() - kAlongTheTop)
+            w.pieces.emplace_back(piece.origin, Size(piece.size.width, above - piece.minY()));
+        else
+            w.pieces.push_back(piece);
+    }
+    joinSideBySide(w.pieces);
+    if (screen.size.height > 0)
+        w.pieces.emplace_back(screen.minX() - screen.size.width, screen.maxY(),
+                              3 * screen.size.width, above - screen.maxY());
     for (std::size_t i = 0; i < clouds.size(); ++i) {
         MachineCloud& cloud = *clouds[i];
-        const Placing& p = placings[i];
-        const Point want = p.at - Point(0, p.down);
+        const Size bar = w.floor.bars[i];
+        const bool alone = bar.width > 0 && bar.height > 0;
+        const float foot = (alone ? bar.height / 2 : w.shape.foot) * scale;
+        const Rect said = alone ? Rect(-bar.width / 2 * scale, -bar.height / 2 * scale,
+                                       bar.width * scale, bar.height * scale)
+                                : scaledBy(w.shape.says, scale);
+        const Point top = w.tops[i];
+        const Point home = top + Point(0, foot);
+        // Its place found for the floor, scaled with the zoom: up with the cloud's size, down
+        // with its machine's.
+        const float found = w.lifts[i];
+        const float half = std::max(0.0f, (top.y - w.bottoms[i]) / 2);
+        float lift = 0;
+        if (found > 0 && w.found.scale > 0) {
+            lift = std::min(found * scale / w.found.scale, kHighestInClouds * tall);
+        } else if (found < 0 && w.halves[i] > 0) {
+            lift = std::max(found * half / w.halves[i], -half);
+        }
+        const Point at0 = home + Point(0, lift);
+        const float down = pushDown(movedBy(said, at0), w.pieces, at0.y - w.bottoms[i]);
+        const Point want = at0 - Point(0, down);
         // On a whole pixel of the screen: small words drawn a part of a pixel off lose their
         // thin strokes.
         const Point at(std::round(want.x * pixels) / pixels, std::round(want.y * pixels) / pixels);
         if (cloud.getParent()) {
-            const Point there = seen.ups[i].inverted().apply(at);
+            const Point there = w.ups[i].inverted().apply(at);
             if (std::hypot(there.x - cloud.getPosition().x, there.y - cloud.getPosition().y) >
                 1e-4f)
                 cloud.setPosition(there);
         }
-        cloud.offHome_ = at - p.column.home;
-        // Pushed by the HUD, or under one that is: over the clouds it meets there, the clouds
-        // pushed together keeping their order among themselves.
-        cloud.setDrawnLastOver(over[i]);
+        cloud.offHome_ = at - home;
+        // Pushed by the HUD: over the other clouds.
+        cloud.setDrawnLastOver(down > 0);
         // Up to the foot of the cloud at its pulse's largest: its tail hides no puff.
-        cloud.growStem(p.column.top, at.y - p.column.foot * (cloud.barOnly_ ? 1 : kPulseLargest),
-                       puffWidth, aspect, at, seen.scale);
+        cloud.growStem(top, at.y - foot * (alone ? 1 : kPulseLargest), puffWidth, aspect, at,
+                       scale);
     }
 }
 
@@ -899,8 +1045,13 @@ Point MachineCloud::machineTop() const {
 }
 
 Rect MachineCloud::pictureBox() const {
-    // At its pulse's smallest: the tail reaches what lies in it whatever the pulse.
-    const Size size = cloudPictureSize();
+    // At its pulse's smallest: the tail reaches what lies in it whatever the pulse. Every
+    // cloud's picture is as large: its button's, else the plain cloud's.
+    Size size(100, 84);
+    for (const auto& child : getChildren()) {
+        if (dynamic_cast<Menu*>(child.get()) && !child->getChildren().empty())
+            size = child->getChildren().front()->getContentSize();
+    }
     const float w = size.width / kPulseLargest, h = size.height / kPulseLargest;
     return nodeToWorldTransform().apply(Rect(-w / 2, -h / 2, w, h));
 }
@@ -915,10 +1066,6 @@ Point MachineCloud::anchorOnPicture() const {
         }
     }
     return anchor_;
-}
-
-Point MachineCloud::offHome() const {
-    return offHome_;
 }
 
 std::shared_ptr<Node> MachineCloud::addButton(const char* image, void (Machine::*call)()) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,52 +56,54 @@ public:
     static constexpr float kPulseSmallest = 0.9f;
     static constexpr float kPulseGreatest = 1.1f;
 
-    // The screen and every piece of the HUD over the floor at its largest, in screen points,
-    // the store view's zoom and the zoom it opens the floor at (none: the clouds' own).
+    // What the clouds are laid out for: the screen; every piece of the HUD shown over the floor
+    // now, at its largest (`hud`), and every piece that can show there, at its largest, whether
+    // it shows now or not (`hudAtMost`), in screen points; the store view's zoom, the zoom it
+    // opens the floor at and the way from the floor to the screen at that opening view (none:
+    // the view now).
     struct Room {
         Rect screen;
-        std::vector<Rect> hud;
+        std::vector<Rect> hud{};
+        std::vector<Rect> hudAtMost{};
         float zoom = 0;
         float openingZoom = 0;
+        std::optional<AffineTransform> opening{};
         bool operator==(const Room&) const = default;
     };
-    // How high each cloud of a floor stands above its home, in screen points at the zoom the
-    // floor opens at: found from where the machines stand alone (each machine's top against the
-    // first one's, how tall its picture is, whether its cloud is a bar alone), so the same
-    // wherever the view is and whatever the zoom, and kept until those change.
-    struct Tiers {
-        std::vector<Point> anchors;
-        std::vector<float> tall;
-        std::vector<bool> bars;
-        float scale = 0;  // a cloud's scale on the screen at the opening zoom
-        std::vector<float> lifts;
+    // The floor's clouds' places, found once for the floor as it opens, and what the layout
+    // works with from frame to frame (its lists, the cloud's picture read once). The floor owns
+    // one and hands it to every layout of its clouds.
+    class Layout {
+    public:
+        Layout();
+        ~Layout();
+        Layout(Layout&&) noexcept;
+        Layout& operator=(Layout&&) noexcept;
+        // What it keeps, known only to the layout.
+        struct Work;
+
+    private:
+        friend class MachineCloud;
+        std::unique_ptr<Work> work_;
     };
     // Lays out the clouds of one floor's machines, given in the order they are drawn (each over
     // those before it). A cloud belongs to its machine first, is in sight next, and clear of the
     // other clouds last:
     // - Each cloud stands in its machine's column: its middle straight over the machine's drawn
-    //   top, at home (the tip of the tail under its middle on the top; a bar alone just on it)
-    //   or up by whole steps, at most two clouds above the top, on a stem of puffs down to it.
-    // - Its height comes from the floor alone at the zoom it opens at: the front machine's cloud
-    //   first, each takes the lowest height at which what it says (its word, sign and bar)
-    //   meets no cloud or stem placed before it, else the one where it meets least. The clouds
-    //   are drawn front over back. At any zoom each keeps its height in its own heights.
-    // - The view's part: every piece of the HUD pushes a cloud down its column until what it
-    //   says is clear, onto its own machine if it must, never lower than the bottom of its
-    //   machine's picture; a pushed cloud is drawn over the clouds it meets. A cloud the top
-    //   bar pushes down onto a cloud it stood over pushes that one down its own column too, as
-    //   far as it comes onto it. A cloud whose machine goes under the HUD or off the screen
-    //   goes with it.
-    // `tiers` keeps the floor's heights from the layout before.
-    static void layOut(const std::vector<MachineCloud*>& clouds, const Room& room, Tiers& tiers);
-    // How many times clouds were laid out since the program started (each drawn frame whose
-    // floor, view or HUD changed lays out once).
-    static std::uint64_t layOuts();
-    // The machine's drawn top (the middle of the highest row of its picture's pixels, a little
-    // in): where the cloud's tail and its stem meet the machine, in screen points.
-    Point machineTop() const;
-    // How far the cloud stands from its home, in screen points.
-    Point offHome() const;
+    //   top, at home (the tip of the tail under its middle on the top; a bar alone just on it),
+    //   up it by at most two clouds on a stem of puffs down to the top, or down it no further
+    //   than its tail's tip at the middle of its machine's drawn height.
+    // - Its place is found once for the floor at the view it opens on, with every piece of the
+    //   HUD that can show there at its largest: all the clouds together, first so that nothing
+    //   a cloud says (its word, sign, price, bar) lies under another cloud, a stem or the HUD,
+    //   then so that the least of it does, then so that they move least from home, a point down
+    //   counting for more than a point up. It is found again only when the floor changes (a
+    //   machine comes, moves or goes, a cloud changes its size), never for the view or the HUD.
+    // - While the view moves, the places stay, scaled with the zoom. Only a piece of the HUD over
+    //   what a cloud says pushes it, down its column by the least that clears it (a piece coming
+    //   in from a side, a point for each point it has come in), never lower than the bottom of
+    //   its machine's picture; a pushed cloud is drawn over the others.
+    static void layOut(const std::vector<MachineCloud*>& clouds, const Room& room, Layout& layout);
     // The box of a whole cloud's picture about the cloud's place at its pulse's smallest, on
     // the screen.
     Rect pictureBox() const;
@@ -111,6 +114,16 @@ public:
     std::uint64_t serial() const { return serial_; }
 
 private:
+    friend class MachineCloudTestPeer;
+    // How many times clouds were laid out since the program started (each drawn frame whose
+    // floor, view or HUD changed lays out once).
+    static std::uint64_t layOuts();
+    // The machine's drawn top (the middle of the highest row of its picture's pixels, a little
+    // in): where the cloud's tail and its stem meet the machine, in screen points.
+    Point machineTop() const;
+    // How far the cloud stands from its home, in screen points.
+    Point offHome() const { return offHome_; }
+
     void build(Machine& machine, int state, bool neighbour, bool helpAllowed);
     // One builder a state; each answers the picture that pulses.
     std::shared_ptr<Node> buildIdle(Machine& machine);
@@ -135,10 +148,10 @@ private:
     mutable float pictureBottom_ = 0;
     mutable bool anchorRead_ = false;
     Point anchorOnPicture() const;
-    // Where a floor's clouds hang on the screen now (columns), and their heights (tiers).
-    struct Sighting;
-    static Sighting sight(const std::vector<MachineCloud*>& clouds, const Room& room);
-    static void findTiers(const Sighting& seen, Tiers& tiers);
+    // Where a floor's clouds hang on the screen now and on the floor, read into the layout's
+    // lists; and their places found for the floor as it opens, when the floor changed.
+    static void sight(const std::vector<MachineCloud*>& clouds, const Room& room, Layout::Work& w);
+    static void findPlaces(Layout::Work& w);
     // Puts the stem's puffs from the machine's top `top` up to the cloud's foot at height `foot`
     // (screen points); none when the cloud reaches the top. Moved only when its height or the
     // cloud's scale changes.

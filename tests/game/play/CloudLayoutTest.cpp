@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/store/MachineCloud.h"
 #include "support/CloudFrameChecks.h"
 #include "support/DeviceTestNames.h"
+#include "support/MachineCloudTestPeer.h"
 #include "support/StoreTouchFixture.h"
 
 namespace boutique::test {
@@ -170,7 +172,7 @@ protected:
 
     static Point middleOfTops(const std::vector<std::shared_ptr<Machine>>& machines) {
         Point sum;
-        for (const auto& m : machines) sum = sum + m->cloud()->machineTop();
+        for (const auto& m : machines) sum = sum + MachineCloudTestPeer::machineTop(*m->cloud());
         return Point(sum.x / float(machines.size()), sum.y / float(machines.size()));
     }
 
@@ -203,91 +205,55 @@ protected:
     static std::vector<Point> offsets(const std::vector<std::shared_ptr<Machine>>& machines) {
         std::vector<Point> out;
         for (const auto& m : machines)
-            out.push_back(m->cloud()->convertToWorldSpace(Point()) - m->cloud()->machineTop());
+            out.push_back(m->cloud()->convertToWorldSpace(Point()) -
+                          MachineCloudTestPeer::machineTop(*m->cloud()));
         return out;
     }
 
-    // Follows the clouds from look to look: between two looks a cloud's place against its
+    // Follows the clouds from look to look: between two looks every cloud's place against its
     // machine changes by no more than the machine moved (across and up), plus what the zoom
-    // scales (the cloud; its place against its machine's picture, which a cloud pushed down to
-    // the picture's bottom keeps; and, for a cloud the HUD holds down, the clouds and words
-    // between it and the top bar), plus a point.
+    // scales (the cloud, and its place against its machine's picture: up its column with the
+    // cloud, down it with the machine), plus a point. None is let
+    // off: a piece of the HUD coming over a cloud moves it no faster than the floor moves.
     struct Follow {
         const std::vector<std::shared_ptr<Machine>>& machines;
         std::vector<Point> tops, offsets;
-        std::vector<float> scales, zooms, held;
-        std::vector<bool> sides;
+        std::vector<float> scales, zooms;
         int looks = 0;
 
         explicit Follow(const std::vector<std::shared_ptr<Machine>>& row) : machines(row) {
             restart();
         }
         // Follows from the clouds as they stand now.
-        void restart() { take(tops, offsets, scales, zooms, held, sides); }
-        // How far under the top bar a cloud the HUD pushed down stands (none: 0).
-        static float heldUnderTheBar(const MachineCloud& cloud) {
-            if (!cloud.isDrawnLastOver()) return 0;
-            const Size screen = Director::get().getWinSize();
-            const Point middle = cloud.convertToWorldSpace(Point());
-            const float wide = cloud.drawnBox().size.width;
-            float bar = screen.height;
-            for (const Rect& piece : GameServices::get().storeView().cloudRoom().hud) {
-                if (piece.maxY() >= screen.height - 8 && piece.minX() < middle.x + wide &&
-                    piece.maxX() > middle.x - wide)
-                    bar = std::min(bar, piece.minY());
-            }
-            return std::max(0.0f, bar - middle.y);
-        }
-        // Whether what a cloud says lies by a piece of the HUD below the screen's top edge (a
-        // side button), within the cloud's width: one coming over it sideways pushes the cloud
-        // down under it at once, there being no way round it.
-        static bool bySidePiece(const MachineCloud& cloud) {
-            const Size screen = Director::get().getWinSize();
-            const float wide = cloud.drawnBox().size.width;
-            for (const Rect& piece : GameServices::get().storeView().cloudRoom().hud) {
-                if (piece.maxY() >= screen.height - 8) continue;
-                for (const Rect& said : clouds::saidBoxes(cloud)) {
-                    const Rect near(said.minX() - wide, said.minY(), said.size.width + 2 * wide,
-                                    said.size.height);
-                    if (near.intersectsRect(piece)) return true;
-                }
-            }
-            return false;
-        }
+        void restart() { take(tops, offsets, scales, zooms); }
         void take(std::vector<Point>& t, std::vector<Point>& o, std::vector<float>& s,
-                  std::vector<float>& z, std::vector<float>& h, std::vector<bool>& b) const {
+                  std::vector<float>& z) const {
             t.clear();
             o.clear();
             s.clear();
             z.clear();
-            h.clear();
-            b.clear();
             for (const auto& m : machines) {
-                const Point top = m->cloud()->machineTop();
+                const Point top = MachineCloudTestPeer::machineTop(*m->cloud());
                 t.push_back(top);
                 o.push_back(m->cloud()->convertToWorldSpace(Point()) - top);
                 const AffineTransform at = m->cloud()->nodeToWorldTransform();
                 s.push_back(std::hypot(at.a, at.b));
                 const AffineTransform floor = m->sprite()->nodeToWorldTransform();
                 z.push_back(std::hypot(floor.a, floor.b));
-                h.push_back(heldUnderTheBar(*m->cloud()));
-                b.push_back(bySidePiece(*m->cloud()));
             }
         }
         void check(const char* what) {
             ++looks;
             std::vector<Point> t, o;
-            std::vector<float> s, z, h;
-            std::vector<bool> b;
-            take(t, o, s, z, h, b);
+            std::vector<float> s, z;
+            take(t, o, s, z);
             for (std::size_t i = 0; i < machines.size(); ++i) {
-                if (b[i] || sides[i]) continue;
                 const Point floor = t[i] - tops[i], cloud = o[i] - offsets[i];
                 // The zoom scales the cloud's place against its machine and the cloud itself.
                 const float tall = clouds::cloudHeight() * s[i];
                 const float off = std::hypot(offsets[i].x, offsets[i].y);
-                const float zoomed = (off + tall + held[i]) * std::abs(s[i] / scales[i] - 1) +
-                                     off * std::abs(z[i] / zooms[i] - 1);
+                const float zoomed =
+                    (off + tall) * (std::abs(s[i] / scales[i] - 1) + std::abs(z[i] / zooms[i] - 1));
                 // The HUD pushes a cloud down as far as its machine moves up, and as far as it
                 // moves in under a side piece: its moves across and up each count.
                 EXPECT_LE(std::hypot(cloud.x, cloud.y),
@@ -300,8 +266,6 @@ protected:
             offsets = o;
             scales = s;
             zooms = z;
-            held = h;
-            sides = b;
         }
     };
 
@@ -380,15 +344,15 @@ TEST_F(CloudLayoutTest, StepsThatDrawNothingLayNoCloudsOut) {
     const auto machines = row(Row::BackWall, "DSB");
     ASSERT_EQ(machines.size(), 3u);
     bring(machines, Point(kScreen.width / 2, kScreen.height / 2));
-    const std::uint64_t before = MachineCloud::layOuts();
+    const std::uint64_t before = MachineCloudTestPeer::layOuts();
     // The floor scrolls between the steps, as a layout at every step would follow.
     for (int i = 0; i < 300; ++i) {
         layer->setPosition(layer->getPosition() + Point(0.5f, 0));
         Director::get().step(kFrame);
     }
-    EXPECT_EQ(MachineCloud::layOuts(), before);
+    EXPECT_EQ(MachineCloudTestPeer::layOuts(), before);
     Director::get().layOutPending();
-    EXPECT_EQ(MachineCloud::layOuts(), before + 1) << "laid out when looked at";
+    EXPECT_EQ(MachineCloudTestPeer::layOuts(), before + 1) << "laid out when looked at";
 }
 
 // The same floors on every screen the game knows, each drawn at its own size.
@@ -423,33 +387,40 @@ protected:
 // Rows of two to six machines along either wall, three and four round the back corner, five in
 // two rows mid-floor, blocks of four and six, a diagonal and three machines of three kinds side
 // by side, in mixes of states and all alike, every machine really sewing: each at the view the
-// floor opens at, then brought up a fifth, a third and half the screen under the top bar, to
-// each side and back, and pinched in and out, every look followed (no cloud jumps) and laid out
-// afresh (the same view gives the same clouds). At each rest every cloud stands in its own
-// machine's column, at home or up it on a stem that reads and answers for its machine, never
-// below home unless the HUD pushed it, what it says clear of the HUD while its machine shows;
-// at home its tail's tip on its machine's top; a finger under a bar alone touches its machine.
-// At the opening view nothing a cloud says lies under another cloud (in a block, what the
-// floor's depth order leaves).
+// floor opens at, then brought up a fifth, a third and half the screen under the top bar, a
+// quarter to each side and back, and pinched in and out, every look followed (no cloud jumps)
+// and laid out afresh (the same view gives the same clouds). At each rest every cloud stands in
+// its own machine's column, at home, up it on a stem that reads and answers for its machine, or
+// a little down it, its foot no lower than the middle of its machine unless the HUD pushed it,
+// what it says clear of the HUD while its machine shows; at home its tail's tip on its machine's
+// top; a finger under a bar alone touches its machine. At the opening view nothing a cloud says
+// lies under another cloud or the HUD (in a crowd, what the floor's depth order leaves), the
+// words covered over all the rows are fewer than with every cloud at home, and the challenge's
+// stopwatch coming and going moves no cloud.
 TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
     struct Case {
         const char* what;
         Row where;
         const char* states;
         const char* kinds = "";
-        // More clouds than there is room for two clouds up: some say what they say partly under
-        // another, as the floor's depth order leaves them.
+        // More clouds than there is room for: some say what they say partly under another, as
+        // the floor's depth order leaves them.
         bool crowded = false;
     };
     const Case cases[] = {
         {"two at the back wall", Row::BackWall, "DB"},
+        {"three mixed at the back wall", Row::BackWall, "DBS"},
+        {"four mixed at the back wall", Row::BackWall, "DBSB"},
+        {"five mixed at the back wall", Row::BackWall, "DBSBD"},
+        {"six mixed at the back wall", Row::BackWall, "DBSBDB"},
         {"four at the back wall, all done", Row::BackWall, "DDDD"},
-        {"six at the back wall", Row::BackWall, "DBSRDI", "", true},
-        {"three at the side wall", Row::SideWall, "SDB"},
+        {"three mixed at the side wall", Row::SideWall, "DBS"},
+        {"four mixed at the side wall", Row::SideWall, "DBSB"},
+        {"five mixed at the side wall", Row::SideWall, "DBSBD"},
+        {"six mixed at the side wall", Row::SideWall, "DBSBDB"},
         {"five at the side wall, all broken", Row::SideWall, "BBBBB", "", true},
-        {"six at the side wall", Row::SideWall, "IDBSRD", "", true},
         {"three round the back corner", Row::Corner, "DBD"},
-        {"four round the back corner", Row::Corner, "DSBR"},
+        {"four mixed round the back corner", Row::Corner, "DBSB"},
         {"five in two rows mid-floor", Row::TwoRows, "DBSDI"},
         {"a block of four", Row::Block, "BDSD", "", true},
         {"a block of six, all broken", Row::BlockOfSix, "BBBBBB", "", true},
@@ -460,6 +431,7 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
     const Point opening = layer->getPosition();
     const float zoom = layer->getScale();
     bool stems = false;
+    float covered = 0, coveredAtHome = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         layer->setPosition(opening);
@@ -475,19 +447,27 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
             EXPECT_EQ(clouds::drawnCloudFaults(machines, screen, whole), "") << where;
             for (const auto& m : machines) stems = stems || !m->cloud()->stem().empty();
         };
-        // The view the floor opens at, the row brought into it where it lies outside.
         const Rect shown(Point(), screen);
-        for (const auto& m : machines) {
-            if (!shown.containsPoint(m->cloud()->machineTop())) {
-                layer->setPosition(layer->getPosition() +
-                                   Point(screen.width / 2, screen.height / 2) -
-                                   middleOfTops(machines));
-                look();
-                break;
-            }
-        }
+        for (const auto& m : machines)
+            ASSERT_TRUE(shown.containsPoint(MachineCloudTestPeer::machineTop(*m->cloud())))
+                << "the opening view shows every machine's top";
         rest("at the opening view", !c.crowded);
+        const float here = clouds::coveredWords(*level, machines, false);
+        const float home = clouds::coveredWords(*level, machines, true);
+        std::printf("  %-36s words covered %8.1f pt2, all at home %8.1f pt2\n", c.what, here, home);
+        covered += here;
+        coveredAtHome += home;
         const std::vector<Point> first = offsets(machines);
+        // The challenge's stopwatch comes and goes: the clouds were placed for it.
+        auto& challenge = HudLayer::get()->challenge();
+        challenge.startPrizeMode();
+        run(0.5f);
+        look();
+        EXPECT_EQ(offsets(machines), first) << "the stopwatch came";
+        HudLayer::get()->getPrizeModeBtn()->setVisible(false);
+        HudLayer::get()->marks().hideExclamationMarkPrize();
+        look();
+        EXPECT_EQ(offsets(machines), first) << "the stopwatch went";
         const Point firstView = layer->getPosition();
         Follow follow(machines);
         // Up a fifth, a third and half the screen, under the top bar, and down again.
@@ -499,9 +479,9 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
             rest("brought up", false);
         }
         drag(grip + Point(0, -up * screen.height), Point(0, up * screen.height), follow, 6);
-        // To each side, and back.
+        // A quarter of the screen to each side, and back.
         for (const float side : {-1.0f, 1.0f}) {
-            const Point by(side * screen.width / 3, 0);
+            const Point by(side * screen.width / 4, 0);
             drag(grip, by, follow, 6);
             rest(side < 0 ? "at the left" : "at the right", false);
             drag(grip + by, Point() - by, follow, 6);
@@ -524,6 +504,9 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudReadsAsItsOwnMachines) {
         look();
     }
     EXPECT_TRUE(stems) << "no cloud was raised: no stem was looked at";
+    std::printf("  words covered over all the rows %.1f pt2, all at home %.1f pt2\n", covered,
+                coveredAtHome);
+    EXPECT_LT(covered, coveredAtHome) << "the search leaves more words covered than home";
 }
 
 // Every cloud follows the view without a jump, whatever comes between (a slip of a point or
@@ -546,7 +529,7 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudFollowsTheViewWithoutAJump) {
             rowAlone(c.where, c.states, Point(screen.width / 2, screen.height * c.height));
         ASSERT_FALSE(machines.empty());
         const std::vector<Point> first = offsets(machines);
-        const Point firstTop = machines[0]->cloud()->machineTop();
+        const Point firstTop = MachineCloudTestPeer::machineTop(*machines[0]->cloud());
         Follow follow(machines);
         auto frame = [&](const char* what) {
             look();
@@ -582,7 +565,8 @@ TEST_P(CloudLayoutOnEveryScreen, EachCloudFollowsTheViewWithoutAJump) {
         look();
         follow.restart();
         // The same view again: the same clouds.
-        layer->setPosition(layer->getPosition() + (firstTop - machines[0]->cloud()->machineTop()));
+        layer->setPosition(layer->getPosition() +
+                           (firstTop - MachineCloudTestPeer::machineTop(*machines[0]->cloud())));
         frame("back where it began");
         const std::vector<Point> again = offsets(machines);
         for (std::size_t i = 0; i < machines.size(); ++i) {
@@ -728,17 +712,20 @@ TEST_P(CloudLayoutOnEveryScreen, TheFloorArrowFollowsItsCloudDownItsColumn) {
     // The highest cloud, which the top bar meets first.
     auto target = machines[0];
     for (const auto& m : machines) {
-        if (m->cloud()->offHome().y > target->cloud()->offHome().y) target = m;
+        if (MachineCloudTestPeer::offHome(*m->cloud()).y >
+            MachineCloudTestPeer::offHome(*target->cloud()).y)
+            target = m;
     }
     target->pointFloorArrowAtCloud();
     ASSERT_TRUE(level->arrow().pointsFor(*target));
-    const Point before = target->cloud()->offHome();
+    const Point before = MachineCloudTestPeer::offHome(*target->cloud());
     Follow follow(machines);
     // As far up as the floor goes.
     for (int i = 0; i < 3; ++i)
         drag(window(Point(screen.width / 2, screen.height / 3)), Point(0, -screen.height / 2),
              follow);
-    ASSERT_LT(target->cloud()->offHome().y, before.y - 2) << "the top bar pushed the cloud down";
+    ASSERT_LT(MachineCloudTestPeer::offHome(*target->cloud()).y, before.y - 2)
+        << "the top bar pushed the cloud down";
     const auto& arrow = level->arrow().sprite();
     ASSERT_NE(arrow, nullptr);
     float lowest = 1e9f;

@@ -22,6 +22,7 @@
 #include "game/store/Machine.h"
 #include "game/store/MachineCloud.h"
 #include "support/DeviceTestNames.h"
+#include "support/MachineCloudTestPeer.h"
 #include "support/SimulationFixture.h"
 
 namespace boutique::test {
@@ -184,14 +185,13 @@ TEST_F(MachineCloudTest, TouchOnTheCloudRepairsABrokenMachine) {
     EXPECT_EQ(level->contents().pickItemAt(floorPoint), machine);
 }
 
-// Two machines side by side: the bar of the one behind, at work, moves along its own column clear
-// of the done machine's cloud in front, which stays on its machine as a lone machine's cloud
-// does; with the cloud in front hidden (its machine in edit mode), the bar keeps its place: a
-// cloud that hides or shows moves no other.
+// Two machines side by side: the bar of the one behind, at work, and the done machine's cloud in
+// front part along their own columns until the bar is clear of the cloud's body; with the cloud
+// in front hidden (its machine in edit mode), the bar keeps its place: a cloud that hides or
+// shows moves no other.
 TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesInItsColumnClearOfItsCloud) {
     machine->changeState(Machine::kProducing);
     showFrame();
-    const Point home = machine->cloud()->getPosition();
     auto beside = place<Machine>(*level, kClothesMachine, {6, 7});
     ASSERT_NE(beside, nullptr);
     beside->editingModeExit();
@@ -211,7 +211,6 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesInItsColumnClearOfItsCloud) 
         beside->changeState(Machine::kProducing);
         showFrame();
     }
-    const Point frontPlace = front->cloud()->getPosition();
 
     // The bar and the cloud in front, on the screen: apart.
     const auto cloudPicture = pictureOf(*front->cloud());
@@ -227,18 +226,14 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesInItsColumnClearOfItsCloud) 
         << "bar " << bar.minX() << ".." << bar.maxX() << " x " << bar.minY() << ".." << bar.maxY()
         << ", cloud's body " << body.minX() << ".." << body.maxX() << " x " << body.minY() << ".."
         << body.maxY();
-    // Up or down its own column, never sideways; raised, it stands on a stem down to its
-    // machine's top.
-    const Point moved = behind->cloud()->offHome();
-    EXPECT_GT(std::abs(moved.y), 1.0f) << "the bar moved";
-    EXPECT_NEAR(moved.x, 0.0f, 0.5f) << "and not sideways";
-    EXPECT_EQ(behind->cloud()->stem().empty(),
-              behind->cloud()->pictureBox().minY() <= behind->cloud()->machineTop().y);
-    EXPECT_EQ(front->cloud()->getPosition(), frontPlace);
-    EXPECT_TRUE(front->cloud()->stem().empty()) << "the cloud in front stands on its machine";
-    if (behind == machine) {
-        EXPECT_NE(behind->cloud()->getPosition(), home);
-    }
+    // Up or down their own columns, never sideways; raised, a cloud stands on a stem down to
+    // its machine's top.
+    const Point barMoved = MachineCloudTestPeer::offHome(*behind->cloud());
+    const Point cloudMoved = MachineCloudTestPeer::offHome(*front->cloud());
+    EXPECT_GT(std::max(std::abs(barMoved.y), std::abs(cloudMoved.y)), 1.0f) << "one moved";
+    EXPECT_NEAR(barMoved.x, 0.0f, 0.5f) << "not sideways";
+    EXPECT_NEAR(cloudMoved.x, 0.0f, 0.5f) << "not sideways";
+    EXPECT_EQ(front->cloud()->stem().empty(), cloudMoved.y <= 1.0f);
 
     // The cloud in front hidden (its machine in edit mode) moves no other: the bar stays.
     const Point tiered = behind->cloud()->getPosition();
@@ -247,20 +242,21 @@ TEST_F(MachineCloudTest, ABarBehindADoneMachineMovesInItsColumnClearOfItsCloud) 
     EXPECT_EQ(behind->cloud()->getPosition(), tiered);
 }
 
-// A cloud moves only up or down its machine's column: every piece of the HUD (the top bar, a
-// column of side buttons, the screen's top) pushes it down until what it says (a broken
-// machine's sign, coin and price) is clear, no further, and no lower than the bottom of what its
-// machine's picture draws (a machine under the bar keeps its cloud under it). The screen's side
-// edges move it not at all. Where there is room, it stays home.
+// A cloud moves only up or down its machine's column: a piece of the HUD over what it says (the
+// top bar, a side button) pushes it down until what it says (a broken machine's sign, coin and
+// price) is clear, no further, and no lower than the bottom of what its machine's picture draws
+// (a machine under the bar keeps its cloud under it). A screen's side edges move it not at all,
+// its top only as the place found for that screen. Where there is room, it stays home.
 TEST_F(MachineCloudTest, TheHudPushesACloudDownItsColumnUntilWhatItSaysIsClear) {
     machine->changeState(Machine::kBroken);
     // The machine's top in the middle of a phone's screen.
     const Size screen(480, 320);
     const Point middle(screen.width / 2, screen.height / 2);
-    level->setPosition(level->getPosition() + middle - machine->cloud()->machineTop());
+    level->setPosition(level->getPosition() + middle -
+                       MachineCloudTestPeer::machineTop(*machine->cloud()));
     run(kFrame);
     MachineCloud& cloud = *machine->cloud();
-    MachineCloud::Tiers tiers;
+    MachineCloud::Layout tiers;
     const Rect whole(Point(), screen);
     MachineCloud::layOut({&cloud}, {whole, {}}, tiers);
     const Point place = cloud.convertToWorldSpace(Point());
@@ -295,6 +291,8 @@ TEST_F(MachineCloudTest, TheHudPushesACloudDownItsColumnUntilWhatItSaysIsClear) 
         {"off the left",
          {Rect(picture0.minX() + 12, 0, screen.width - picture0.minX() - 12, screen.height), {}},
          0},
+        // A screen whose top cuts what it says: the cloud's place found for it lies down its
+        // column, what it says on the screen.
         {"off the top", {Rect(0, 0, screen.width, cut), {}}, cut},
     };
     for (const Case& c : cases) {
@@ -499,7 +497,7 @@ TEST_P(MachineStandingPictureTest, TheDrawnTopReadsTheStandingPicturesRowsAloneA
         const auto& sheet = frame->getTexture();
         ASSERT_FALSE(sheet->isDecoded()) << "nothing read the sheet before the cloud";
         ASSERT_NE(machine->cloud(), nullptr);
-        machine->cloud()->machineTop();
+        MachineCloudTestPeer::machineTop(*machine->cloud());
         EXPECT_FALSE(sheet->isDecoded()) << "reading the drawn top decoded the whole sheet";
 
         // The same frame on the sheet decoded whole, from its file.

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,11 @@ public:
     // off; and the zoom the store view opens the floor at, which their heights are found for
     // (none: the zoom now).
     struct CloudRoom {
-        std::vector<Rect> hud;
+        std::vector<Rect> hud;        // the HUD's pieces shown now, at their largest
+        std::vector<Rect> hudAtMost;  // every piece that can show, at its largest
         float openingZoom = 0;
+        // From the floor shown to the screen at the view the floor opens on.
+        std::optional<AffineTransform> opening;
     };
     virtual CloudRoom cloudRoom() { return {}; }
 
