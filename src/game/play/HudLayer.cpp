@@ -194,9 +194,11 @@ std::vector<Rect> HudLayer::cloudObstacles() const {
 
 const std::vector<Rect>& HudLayer::cloudObstaclesAtMost() const {
     // Found again only when the HUD's set of pieces changes (its buttons made, a visit's for
-    // the player's own) or the screen does; not when a screen over the floor takes the
-    // buttons away for a while.
-    AtMostKey key{Director::get().getWinSize(), {}};
+    // the player's own, the tutorial's end giving the player the buttons it kept away) or the
+    // screen does; not when a screen over the floor takes the buttons away for a while.
+    AtMostKey key{Director::get().getWinSize(),
+                  TutorialManager::sharedTutorialManager().isTutorialRunning(),
+                  {}};
     const std::vector<const Node*> pieces = cloudPieces(true);
     for (const Node* piece : pieces) key.pieces.emplace_back(piece, piece->getChildren().size());
     if (atMost_ && atMostKey_ == key) return *atMost_;
@@ -207,6 +209,7 @@ const std::vector<Rect>& HudLayer::cloudObstaclesAtMost() const {
             gatherObstacles(*piece, true, boxes);
             continue;
         }
+        if (key.tutorial) continue;
         // Every quest button, each in its place in the column when all four show, with both
         // its marks.
         const AffineTransform menu = piece->nodeToWorldTransform();
@@ -228,7 +231,8 @@ const std::vector<Rect>& HudLayer::cloudObstaclesAtMost() const {
     for (const auto& [button, tag] : {std::pair{socialBtn_.get(), HudMarks::kSocialMarkTag},
                                       std::pair{prizeModeBtn_.get(), HudMarks::kPrizeMarkTag}}) {
         if (!button || !button->getParent() ||
-            std::find(pieces.begin(), pieces.end(), button->getParent()) == pieces.end())
+            std::find(pieces.begin(), pieces.end(), button->getParent()) == pieces.end() ||
+            (key.tutorial && keptAwayByTheTutorial(*button)))
             continue;
         boxes.push_back(markRoom(button->nodeToWorldTransform(), button->getContentSize(), {tag}));
     }
@@ -250,6 +254,13 @@ std::vector<const Node*> HudLayer::cloudPieces(bool atMost) const {
         }
     }
     return pieces;
+}
+
+bool HudLayer::keptAwayByTheTutorial(const Node& node) const {
+    if (!TutorialManager::sharedTutorialManager().isTutorialRunning()) return false;
+    const Node* const kept[] = {specialOfferBtn_.get(), inAppOfferBtn_.get(), mysteryBtn_.get(),
+                                prizeModeBtn_.get(), questButtons_.get()};
+    return std::find(std::begin(kept), std::end(kept), &node) != std::end(kept);
 }
 
 Rect HudLayer::markRoom(const AffineTransform& button, Size size, std::initializer_list<int> tags) {
@@ -292,7 +303,9 @@ void HudLayer::gatherObstacles(const Node& top, bool atMost, std::vector<Rect>& 
         // A label's size changes with what it says (a countdown ticking): the piece it lies on
         // stands for it.
         if (dynamic_cast<const BitmapFontLabel*>(&node)) return;
-        if (atMost ? edit_.placesGoods(node) : !node.isVisible() || node.getOpacity() == 0) return;
+        if (atMost ? edit_.placesGoods(node) || keptAwayByTheTutorial(node)
+                   : !node.isVisible() || node.getOpacity() == 0)
+            return;
         // Every piece at the size a pulse grows it to, whether it pulses now or not: a badge
         // that starts or stops pulsing moves no cloud. One that changes its size of itself
         // counts as that size whatever it is now.

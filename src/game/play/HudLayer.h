@@ -283,8 +283,13 @@ private:
     std::vector<const Node*> cloudPieces(bool atMost) const;
     void gatherObstacles(const Node& top, bool atMost, std::vector<Rect>& boxes) const;
     static Rect markRoom(const AffineTransform& button, Size size, std::initializer_list<int> tags);
+    // The buttons the first tutorial keeps off the screen from its first step to its last (the
+    // offers, the mystery box, the challenge's clock, the quests): they cannot show while it
+    // runs. A walkthrough that borrows the tutorial's lock keeps them as they are.
+    bool keptAwayByTheTutorial(const Node& node) const;
     struct AtMostKey {
         Size screen;
+        bool tutorial = false;
         std::vector<std::pair<const Node*, std::size_t>> pieces;
         bool operator==(const AtMostKey&) const = default;
     };

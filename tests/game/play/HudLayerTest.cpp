@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -24,6 +25,7 @@
 #include "game/kit/services/GameServices.h"
 #include "game/kit/ui/NotificationMenu.h"
 #include "game/kit/ui/TextButton.h"
+#include "game/play/TutorialManager.h"
 #include "game/store/FloorNotices.h"
 #include "game/store/NeighborEngine.h"
 #include "platform/Platform.h"
@@ -363,6 +365,44 @@ TEST_F(HudLayerTest, MainButtonsAreBuiltOnceAndComeBackAfterRemoval) {
     hud->removeHuduttons();
     hud->displayHuduttons();
     EXPECT_TRUE(HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud)->isVisible());
+}
+
+// The clouds' places are found against every piece that can show over the floor. The first
+// tutorial keeps the side buttons and the quests away from its first step to its last, so they
+// count only once it ends (and the floor finds its places again then); a walkthrough that
+// borrows the tutorial's lock, or a screen over the floor that takes the buttons away for a
+// while, changes nothing.
+TEST_F(HudLayerTest, ThePiecesThatCanShowLeaveOutWhatTheTutorialKeepsAway) {
+    hud->displayHuduttons();
+    auto box = [](const Node& node) {
+        return node.nodeToWorldTransform().apply(Rect(Point(), node.getContentSize()));
+    };
+    const Rect offer = box(*HudCommerceButtonsTestPeer::getSpecialOfferBtn(*hud));
+    const Rect quest = box(*hud->getQuestButtons()->getChildren()[0]);
+    const Rect design = box(*hud->getButtons()->getChildByTag(1));
+    auto covers = [](const std::vector<Rect>& pieces, const Rect& r) {
+        return std::any_of(pieces.begin(), pieces.end(), [&](const Rect& p) {
+            return p.containsPoint(r.origin + Point(r.size.width / 2, r.size.height / 2));
+        });
+    };
+    const std::vector<Rect> played = hud->cloudObstaclesAtMost();
+    EXPECT_TRUE(covers(played, offer));
+    EXPECT_TRUE(covers(played, quest));
+    hud->removeHuduttons();
+    EXPECT_EQ(hud->cloudObstaclesAtMost(), played);
+    hud->displayHuduttons();
+    setInTutorial(true);
+    EXPECT_EQ(hud->cloudObstaclesAtMost(), played) << "a walkthrough";
+    setInTutorial(false);
+
+    TutorialManager::sharedTutorialManager().startTutorial();
+    const std::vector<Rect> tutorial = hud->cloudObstaclesAtMost();
+    EXPECT_FALSE(covers(tutorial, offer));
+    EXPECT_FALSE(covers(tutorial, quest));
+    // The button the tutorial leads the player to still counts.
+    EXPECT_TRUE(covers(tutorial, design));
+    TutorialManager::purge();
+    EXPECT_EQ(hud->cloudObstaclesAtMost(), played);
 }
 
 TEST_F(HudLayerTest, ATapThatMissesEveryButtonReachesTheStoreViewBelow) {
