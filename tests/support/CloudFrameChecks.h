@@ -240,6 +240,48 @@ inline std::shared_ptr<Item> pickedAt(const Machine& machine, Point screenPoint)
     return level->contents().pickItemAt(level->convertToNodeSpace(screenPoint));
 }
 
+// Whether `behind` is drawn before `front` on the floor (both machines on one floor: its
+// children are drawn in their order).
+inline bool drawnBefore(const Machine& behind, const Machine& front) {
+    const Node* floor = behind.getParent();
+    if (!floor || floor != front.getParent()) return false;
+    for (const auto& child : floor->getChildren()) {
+        if (child.get() == &behind) return true;
+        if (child.get() == &front) return false;
+    }
+    return false;
+}
+
+// Whether a piece of the HUD `hud` stands on what `cloud` says, or the screen's top does: the
+// HUD pushed it down, and it is drawn over the others.
+inline bool pushedByTheHud(const MachineCloud& cloud, const std::vector<Rect>& hud, Size screen) {
+    for (const Rect& said : saidBoxes(cloud)) {
+        if (said.maxY() >= screen.height - 2) return true;
+        for (const Rect& piece : hud) {
+            if (piece.minX() < said.maxX() && piece.maxX() > said.minX() &&
+                piece.minY() >= said.maxY() - 2 && piece.minY() <= said.maxY() + 4)
+                return true;
+        }
+    }
+    return false;
+}
+
+// What `cloud` takes on the screen: its picture at its pulse's largest and its stem.
+inline Rect cloudReach(const MachineCloud& cloud) {
+    Rect reach = cloud.pictureBox();
+    const float grow = (MachineCloud::kPulseGreatest - MachineCloud::kPulseSmallest) / 2;
+    reach = Rect(reach.minX() - grow * reach.size.width, reach.minY() - grow * reach.size.height,
+                 reach.size.width * (1 + 2 * grow), reach.size.height * (1 + 2 * grow));
+    for (const auto& puff : cloud.stem()) {
+        const Rect b = screenBox(*puff);
+        const float left = std::min(reach.minX(), b.minX());
+        const float low = std::min(reach.minY(), b.minY());
+        reach = Rect(left, low, std::max(reach.maxX(), b.maxX()) - left,
+                     std::max(reach.maxY(), b.maxY()) - low);
+    }
+    return reach;
+}
+
 inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>& machines,
                                     Size screen, bool whole = true) {
     std::ostringstream why;
@@ -421,6 +463,26 @@ inline std::string drawnCloudFaults(const std::vector<std::shared_ptr<Machine>>&
                     why << "  machine " << i << "'s cloud (y " << box.minY() << " to " << box.maxY()
                         << ") lies under the HUD (y " << piece.minY() << " to " << piece.maxY()
                         << ")\n";
+            }
+        }
+        // Under every cloud in front of it, its stem too, unless the HUD pushed it down (it is
+        // then drawn over the others): a cloud behind it hides nothing of what it draws.
+        for (std::size_t j = 0; whole && j < machines.size(); ++j) {
+            const auto& other = machines[j]->cloud();
+            if (j == i || !other || !other->isVisible() ||
+                !drawnBefore(*machines[j], *machines[i]) || pushedByTheHud(*other, hud, screen))
+                continue;
+            const Rect reach = cloudReach(*other);
+            for (const auto& part : parts) {
+                if (!reach.intersectsRect(screenBox(*part))) continue;
+                const double with = shownOfItsCloud(*cloud, part);
+                other->setVisible(false);
+                const double without = shownOfItsCloud(*cloud, part);
+                other->setVisible(true);
+                if (with < without - 0.002)
+                    why << "  machine " << j << "'s cloud, behind machine " << i
+                        << "'s, is drawn over " << without - with << " of its "
+                        << typeid(*part).name() << "\n";
             }
         }
         // Its stem, when its tail does not reach the machine's top.

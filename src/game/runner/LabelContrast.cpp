@@ -161,8 +161,8 @@ void keepColours(Node& node, std::vector<std::pair<Node*, Color3B>>& out) {
 }
 
 // Every visible node in the order the frame draws it: a node drawn last after the rest of the
-// node that gathers it (`later`: the nodes put off there), and everything inside it where it
-// stands (`inPlace`).
+// node that gathers it (`later`: the nodes put off there), those drawn over the rest last of
+// all, and everything inside it where it stands (`inPlace`).
 void drawingOrder(Node& node, std::vector<Node*>& out, std::vector<Node*>* later = nullptr,
                   bool inPlace = false) {
     if (!node.isVisible()) return;
@@ -179,7 +179,12 @@ void drawingOrder(Node& node, std::vector<Node*>& out, std::vector<Node*>* later
     }
     out.push_back(&node);
     for (; i < children.size(); ++i) drawingOrder(*children[i], out, putOff, inPlace);
-    for (Node* last : gathered) drawingOrder(*last, out, nullptr, true);
+    // As the frame draws them: those drawn over the rest after the others.
+    for (const bool over : {false, true}) {
+        for (Node* last : gathered) {
+            if (last->isDrawnLastOver() == over) drawingOrder(*last, out, nullptr, true);
+        }
+    }
 }
 
 bool shows(const Node& node) {
