@@ -531,6 +531,24 @@ void joinSideBySide(std::vector<Rect>& pieces) {
 // of the screen above it. It counts as reaching on above the screen, which shows nothing.
 constexpr float kAlongTheTop = 8.0f;
 
+// What covers what a cloud says on `screen` with the HUD's pieces `hud`: each piece, those
+// along the screen's top reaching on above it, pieces side by side as tall as each other as
+// one, and the room above the screen.
+void coversOfTheHud(const std::vector<Rect>& hud, const Rect& screen, std::vector<Rect>& out) {
+    const float above = screen.maxY() + 2 * screen.size.height;
+    out.clear();
+    for (const Rect& piece : hud) {
+        if (piece.maxY() >= screen.maxY() - kAlongTheTop)
+            out.emplace_back(piece.origin, Size(piece.size.width, above - piece.minY()));
+        else
+            out.push_back(piece);
+    }
+    joinSideBySide(out);
+    if (screen.size.height > 0)
+        out.emplace_back(screen.minX() - screen.size.width, screen.maxY(), 3 * screen.size.width,
+                         above - screen.maxY());
+}
+
 // How good the clouds' places are (all of them, or one cloud's part), lexically: first how many
 // times a cloud or a piece of the HUD meets what a cloud says, then how much of it they cover,
 // then how far the clouds moved from home.
@@ -844,19 +862,7 @@ void MachineCloud::findPlaces(Work& w) {
     }
     // What covers the words at the opening view: the HUD that can show there, and the space
     // above the screen.
-    const Rect& screen = floor.screen;
-    w.searchHud.clear();
-    const float above = screen.maxY() + 2 * screen.size.height;
-    for (const Rect& piece : floor.hud) {
-        if (piece.maxY() >= screen.maxY() - kAlongTheTop)
-            w.searchHud.emplace_back(piece.origin, Size(piece.size.width, above - piece.minY()));
-        else
-            w.searchHud.push_back(piece);
-    }
-    joinSideBySide(w.searchHud);
-    if (screen.size.height > 0)
-        w.searchHud.emplace_back(screen.minX() - screen.size.width, screen.maxY(),
-                                 3 * screen.size.width, above - screen.maxY());
+    coversOfTheHud(floor.hud, floor.screen, w.searchHud);
     // Across the screen, what each cloud's column takes (its bands, its stem and what it says):
     // clouds whose columns do not cross never meet.
     std::vector<std::pair<float, float>> across(count);
@@ -954,19 +960,7 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
     const float aspect = puffAspect(w.picture);
     // The pieces of the HUD shown now, those along the screen's top reaching on above it, and
     // the room above the screen.
-    const Rect& screen = room.screen;
-    const float above = screen.maxY() + 2 * screen.size.height;
-    w.pieces.clear();
-    for (const Rect& piece : room.hud) {
-        if (piece.maxY() >= screen.maxY() - kAlongTheTop)
-            w.pieces.emplace_back(piece.origin, Size(piece.size.width, above - piece.minY()));
-        else
-            w.pieces.push_back(piece);
-    }
-    joinSideBySide(w.pieces);
-    if (screen.size.height > 0)
-        w.pieces.emplace_back(screen.minX() - screen.size.width, screen.maxY(),
-                              3 * screen.size.width, above - screen.maxY());
+    coversOfTheHud(room.hud, room.screen, w.pieces);
     for (std::size_t i = 0; i < clouds.size(); ++i) {
         MachineCloud& cloud = *clouds[i];
         const Size bar = w.floor.bars[i];
