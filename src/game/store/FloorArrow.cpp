@@ -175,9 +175,13 @@ bool FloorArrow::makeSprite() {
     if (!sprite_) return false;
     sprite_->setScale(Level::loosePictureScale());
     sprite_->setDrawnLast(true);
-    drawn_ = sprite_->drawnBox();
-    if (drawn_.size.width <= 0 || drawn_.size.height <= 0)
-        drawn_ = Rect(Point(), sprite_->getContentSize());
+    // What the picture draws, read from its pixels once: the arrow comes and goes with the
+    // same picture.
+    if (drawn_.size.width <= 0 || drawn_.size.height <= 0) {
+        drawn_ = sprite_->drawnBox();
+        if (drawn_.size.width <= 0 || drawn_.size.height <= 0)
+            drawn_ = Rect(Point(), sprite_->getContentSize());
+    }
     level_.addChild(sprite_, kArrowZOrder);
     return true;
 }

@@ -358,9 +358,15 @@ bool MachineCloud::drawsAt(Point worldPoint) const {
 
 namespace {
 
+// Read from the corners here rather than through `Rect`'s edges, which are calls of their own:
+// the search for the clouds' places asks this tens of thousands of times.
 float overlapArea(const Rect& a, const Rect& b) {
-    const float wide = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
-    const float tall = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+    const float ax = a.origin.x + a.size.width, ay = a.origin.y + a.size.height;
+    const float bx = b.origin.x + b.size.width, by = b.origin.y + b.size.height;
+    const float wide = std::min(std::max(a.origin.x, ax), std::max(b.origin.x, bx)) -
+                       std::max(std::min(a.origin.x, ax), std::min(b.origin.x, bx));
+    const float tall = std::min(std::max(a.origin.y, ay), std::max(b.origin.y, by)) -
+                       std::max(std::min(a.origin.y, ay), std::min(b.origin.y, by));
     return wide > 0 && tall > 0 ? wide * tall : 0.0f;
 }
 
@@ -407,6 +413,8 @@ constexpr float kDownCost = 2.0f;
 // The search's rounds over the whole floor, each cloud moved to its best place given the
 // others: it stops sooner once a round moves none.
 constexpr int kSearchRounds = 8;
+// How many floors' places a layout remembers.
+constexpr std::size_t kFloorsRemembered = 8;
 
 // What a cloud takes of the screen and what it says there, in its own points about its middle
 // at its pulse's largest, and how far its foot (its tail's tip, a bar's lower edge) lies below
@@ -561,6 +569,8 @@ struct Score {
         ++meets;
         covered += area;
     }
+    // Nothing met, nothing covered, nothing moved: the best there is.
+    bool none() const { return meets == 0 && covered <= 0 && moved <= 0; }
     bool operator<(const Score& o) const {
         if (meets != o.meets) return meets < o.meets;
         if (std::abs(covered - o.covered) > 0.01f) return covered < o.covered;
@@ -603,6 +613,13 @@ struct MachineCloud::Layout::Work {
     // (below it: negative), and half its machine's drawn height there.
     std::vector<float> lifts;
     std::vector<float> halves;
+    // The last floors whose places were found, the latest first: a floor comes back as it was
+    // (a machine at work goes back to its cloud, a pushed screen closes), and its places with it.
+    struct Remembered {
+        Floor floor;
+        std::vector<float> lifts, halves;
+    };
+    std::vector<Remembered> remembered;
 
     // The search's own lists.
     struct Spot {
@@ -824,6 +841,14 @@ void MachineCloud::findPlaces(Work& w) {
     const Work::Floor& floor = w.floor;
     if (floor == w.found && w.lifts.size() == floor.tops.size()) return;
     w.found = floor;
+    const auto known = std::find_if(w.remembered.begin(), w.remembered.end(),
+                                    [&](const Work::Remembered& r) { return r.floor == floor; });
+    if (known != w.remembered.end()) {
+        w.lifts = known->lifts;
+        w.halves = known->halves;
+        std::rotate(w.remembered.begin(), known, known + 1);
+        return;
+    }
     const std::size_t count = floor.tops.size();
     const float scale = floor.scale;
     const float tall = w.picture.height * scale;
@@ -927,18 +952,24 @@ void MachineCloud::findPlaces(Work& w) {
             }
             coversAt(w, n, w.lifts[n], puffWidth, w.covers[n]);
         }
+        // Every cloud at home with nothing met: no place can do better.
+        if (pass == Pass::Home && floorScore(w).none()) return Score();
         improve(w, step, puffWidth, mine);
         return floorScore(w);
     };
-    // The best of the three, the first on a tie.
+    // The best of the three, the first on a tie; none looked for after one that cannot be
+    // bettered.
     Score best;
     std::vector<float> lifts;
     for (const Pass pass : {Pass::Home, Pass::FrontFirst, Pass::BackFirst}) {
         const Score score = start(pass);
         if (lifts.empty() || score < best) best = score, lifts = w.lifts;
+        if (best.none()) break;
     }
     w.lifts = lifts;
     for (std::size_t i = 0; i < count; ++i) w.spots[i].takes = {};
+    if (w.remembered.size() == kFloorsRemembered) w.remembered.pop_back();
+    w.remembered.insert(w.remembered.begin(), {floor, w.lifts, w.halves});
 }
 
 void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& room,
