@@ -41,6 +41,14 @@ constexpr int kGameLayerTag = 100;
 constexpr float kLargestPulse = 1.1f;
 constexpr int kQuestButtonGroups = 4;
 
+// The smallest box that holds both.
+Rect around(const Rect& a, const Rect& b) {
+    const float left = std::min(a.minX(), b.minX());
+    const float bottom = std::min(a.minY(), b.minY());
+    return Rect(left, bottom, std::max(a.maxX(), b.maxX()) - left,
+                std::max(a.maxY(), b.maxY()) - bottom);
+}
+
 }  // namespace
 
 std::shared_ptr<HudLayer> HudLayer::get() {
@@ -205,11 +213,11 @@ const std::vector<Rect>& HudLayer::cloudObstaclesAtMost() const {
     atMostKey_ = key;
     std::vector<Rect> boxes;
     for (const Node* piece : pieces) {
+        if (keptAwayByTheTutorial(*piece)) continue;
         if (piece != questButtons_.get()) {
             gatherObstacles(*piece, true, boxes);
             continue;
         }
-        if (key.tutorial) continue;
         // Every quest button, each in its place in the column when all four show, with both
         // its marks.
         const AffineTransform menu = piece->nodeToWorldTransform();
@@ -232,7 +240,7 @@ const std::vector<Rect>& HudLayer::cloudObstaclesAtMost() const {
                                       std::pair{prizeModeBtn_.get(), HudMarks::kPrizeMarkTag}}) {
         if (!button || !button->getParent() ||
             std::find(pieces.begin(), pieces.end(), button->getParent()) == pieces.end() ||
-            (key.tutorial && keptAwayByTheTutorial(*button)))
+            keptAwayByTheTutorial(*button))
             continue;
         boxes.push_back(markRoom(button->nodeToWorldTransform(), button->getContentSize(), {tag}));
     }
@@ -271,11 +279,7 @@ Rect HudLayer::markRoom(const AffineTransform& button, Size size, std::initializ
                      under.size.width * kLargestPulse, under.size.height * kLargestPulse);
     for (const int tag : tags) {
         const Rect mark = button.apply(HudMarks::largestMarkOn(tag));
-        if (mark.size.width <= 0 || mark.size.height <= 0) continue;
-        const float left = std::min(room.minX(), mark.minX());
-        const float bottom = std::min(room.minY(), mark.minY());
-        room = Rect(left, bottom, std::max(room.maxX(), mark.maxX()) - left,
-                    std::max(room.maxY(), mark.maxY()) - bottom);
+        if (mark.size.width > 0 && mark.size.height > 0) room = around(room, mark);
     }
     return room;
 }
@@ -322,12 +326,8 @@ void HudLayer::gatherObstacles(const Node& top, bool atMost, std::vector<Rect>& 
                 &node != button->getDisabledImage().get()) {
                 // A mark: the room it takes at its largest, with its button; anything else
                 // on a button, where it is.
-                const Rect room = markRoom(button->nodeToWorldTransform(), button->getContentSize(),
-                                           {node.getTag()});
-                const float left = std::min(room.minX(), box.minX());
-                const float bottom = std::min(room.minY(), box.minY());
-                box = Rect(left, bottom, std::max(room.maxX(), box.maxX()) - left,
-                           std::max(room.maxY(), box.maxY()) - bottom);
+                box = around(box, markRoom(button->nodeToWorldTransform(), button->getContentSize(),
+                                           {node.getTag()}));
             }
             if (box.size.width > 0 && box.size.height > 0) boxes.push_back(box);
         }

@@ -94,8 +94,6 @@ constexpr float kSaysHeight = 0.64f;
 // What a cloud says keeps this part of its width clear of the clouds before it: their bands
 // only nearly follow their outlines.
 constexpr float kSaysMargin = 0.04f;
-// A pulsing cloud grows to this.
-constexpr float kPulseLargest = 1.1f;
 // What a cloud draws stands this far (points of the screen) from the cloud in front
 // and from the HUD.
 constexpr float kClearance = 1.0f;
@@ -429,7 +427,8 @@ struct Shape {
 };
 
 Shape shapeOfCloud(Size size) {
-    const float w = size.width * kPulseLargest, h = size.height * kPulseLargest;
+    const float w = size.width * MachineCloud::kPulseGreatest,
+                h = size.height * MachineCloud::kPulseGreatest;
     Shape shape;
     for (const Band& band : kCloudBands) {
         shape.takes.emplace_back(-w / 2 + band.left * w, h / 2 - band.bottom * h,
@@ -866,7 +865,7 @@ void MachineCloud::findPlaces(Work& w) {
         const Point top = floor.toScreen.apply(floor.tops[i]);
         const float bottom = floor.toScreen.apply(Point(floor.tops[i].x, floor.bottoms[i])).y;
         s.foot = its.foot * scale;
-        s.stemFoot = s.foot * (bar ? 1 : kPulseLargest);
+        s.stemFoot = s.foot * (bar ? 1 : MachineCloud::kPulseGreatest);
         s.home = top + Point(0, s.foot);
         const float half = std::max(0.0f, (top.y - bottom) / 2);
         w.halves.push_back(half);
@@ -919,7 +918,7 @@ void MachineCloud::findPlaces(Work& w) {
                 spot.hudNear.push_back(piece);
         }
     }
-    const float step = tall * kPulseLargest / kStepsPerCloud;
+    const float step = tall * MachineCloud::kPulseGreatest / kStepsPerCloud;
     for (Work::Spot& spot : w.spots) {
         placesFor(spot, step, w.tried);
         spot.fewestPieces = int(spot.hudNear.size());
@@ -1028,8 +1027,8 @@ void MachineCloud::layOut(const std::vector<MachineCloud*>& clouds, const Room& 
         // Pushed by the HUD: over the other clouds.
         cloud.setDrawnLastOver(down > 0);
         // Up to the foot of the cloud at its pulse's largest: its tail hides no puff.
-        cloud.growStem(top, at.y - foot * (alone ? 1 : kPulseLargest), puffWidth, aspect, at,
-                       scale);
+        cloud.growStem(top, at.y - foot * (alone ? 1 : MachineCloud::kPulseGreatest), puffWidth,
+                       aspect, at, scale);
     }
 }
 
@@ -1077,7 +1076,8 @@ Rect MachineCloud::pictureBox() const {
         if (dynamic_cast<Menu*>(child.get()) && !child->getChildren().empty())
             size = child->getChildren().front()->getContentSize();
     }
-    const float w = size.width / kPulseLargest, h = size.height / kPulseLargest;
+    const float w = size.width / MachineCloud::kPulseGreatest,
+                h = size.height / MachineCloud::kPulseGreatest;
     return nodeToWorldTransform().apply(Rect(-w / 2, -h / 2, w, h));
 }
 
@@ -1143,7 +1143,7 @@ void MachineCloud::addBar(Point at, int z, float width) {
 }
 
 void MachineCloud::pulse(Node& node) {
-    auto grow = EaseInOut::create(ScaleTo::create(1.0f, kPulseGreatest), 2.0f);
+    auto grow = EaseInOut::create(ScaleTo::create(1.0f, MachineCloud::kPulseGreatest), 2.0f);
     auto shrink = EaseInOut::create(ScaleTo::create(1.0f, kPulseSmallest), 2.0f);
     node.runAction(RepeatForever::create(Sequence::create({grow, shrink})));
 }
