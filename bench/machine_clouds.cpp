@@ -61,6 +61,10 @@ struct CloudFloor {
         if (!view || !(level = view->getLevel())) return;
         level->unlock();
         level->resizeThisLevelTo(Size(kSide, kSide));
+        // Only the machines counted: the floor's own go first.
+        for (const auto& item : level->contents().itemsOnLevel()) {
+            if (item->isKindOf(ObjectKind::Machine)) item->removeFromLevel();
+        }
         // Along the back wall, then the side wall, then a row mid-floor, side by side.
         const int states[] = {Machine::kReady, Machine::kBroken, Machine::kProducing,
                               Machine::kIdle};
